@@ -1,6 +1,7 @@
 #pragma once
 // Base of every exception the project raises; the message is the payload.
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,17 @@ LUMENO_DECLARE_EXCEPTION(EReadError, EStreamError);
 LUMENO_DECLARE_EXCEPTION(EWriteError, EStreamError);
 LUMENO_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 LUMENO_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+
+// The file errors of the streams, naming the user's file and the system's reason.
+[[noreturn]] inline void RaiseCannotCreate(const std::string& fileName, int err)
+{
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(err));
+}
+
+[[noreturn]] inline void RaiseCannotWrite(const std::string& fileName, int err)
+{
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(err));
+}
 
 // A broken precondition of a component (the class library's Assert).
 LUMENO_DECLARE_EXCEPTION(EAssertionFailed, Exception);
