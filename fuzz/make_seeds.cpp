@@ -8,6 +8,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "platform/exception.h"
 #include "platform/stream.h"
+#include "support/jpeg_builder.h"
 #include "support/metafile_builder.h"
 
 #include <cstdio>
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
     TIFFWhiteIsZero = true;
     WriteSavedSeeds(folder, true);
     WriteBmpVariants(folder);
+    // Scans past the visits a frame allows.
+    WriteSeed(folder, "jpeg", "repeated-scans.jpg", test::RepeatedScanJpeg(64, 48, 20));
     WriteWmfSeeds(folder);
     WriteEmfSeeds(folder);
     WriteAlbumSeeds(folder);

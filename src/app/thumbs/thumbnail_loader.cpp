@@ -16,7 +16,7 @@ struct TThumbnailLoader::TRun {
     TRequest Request;
     TCellEvent OnCell;
     TDoneEvent OnDone;
-    // Ends the workers' waits for memory.
+    // Ends the workers' waits for memory and their reads.
     std::atomic<bool> Stopping = false;
     // Last: its workers read the request.
     std::unique_ptr<TInOrderPool> Pool;
@@ -56,9 +56,10 @@ void TThumbnailLoader::Start(TRequest Request, TCellEvent OnCell, TDoneEvent OnD
     run->Pool = std::make_unique<TInOrderPool>(
         int(request->Paths.size()),
         [request, stopping, owner](int index) -> std::function<void()> {
+            const auto stopped = [stopping] { return stopping->load(); };
             // Each worker may hold a large picture: together they share one budget.
-            const TMemoryBudgetScope budget(BackgroundMemoryBudget(), [stopping] { return stopping->load(); });
-            TThumbWork work;
+            const TMemoryBudgetScope budget(BackgroundMemoryBudget(), stopped);
+            TThumbWork work(stopped);
             const bool loaded =
                 MakeThumbnailCell(request->Paths[std::size_t(index)], request->Size, request->Fill, work);
             return [owner, index, loaded, cell = ThumbnailImage(work.Cell)] {

@@ -34,8 +34,8 @@ public:
     TThumbnailLoader& operator=(const TThumbnailLoader&) = delete;
 
     void Start(TRequest Request, TCellEvent OnCell, TDoneEvent OnDone);
-    // Ends the running load and waits for the files in work; nothing more of
-    // it reaches the main thread.
+    // Ends the running load and waits for the files in work, whose reads end
+    // at their next row; nothing more of it reaches the main thread.
     void Stop();
     bool Running() const;
 

@@ -24,10 +24,17 @@ constexpr TColor kMarkInk = 0x00800000; // navy
 
 } // namespace
 
-TThumbWork::TThumbWork()
+TThumbWork::TThumbWork(std::function<bool()> Stopped) : Stopped(std::move(Stopped))
 {
     // Workers never ask: a damaged file only becomes a question mark.
     Source.SetReadWarningAction(pgwaIgnore);
+    if (!this->Stopped)
+        return;
+    const TPGProgressEvent hear = [stopped = this->Stopped](TObject*, int, int, bool& Abort) {
+        Abort = stopped();
+    };
+    Source.SetOnProgress(hear);
+    Scaled.SetOnProgress(hear);
 }
 
 TThumbPlacement ThumbCellPlacement(int SourceWidth, int SourceHeight, int Size)
@@ -101,7 +108,8 @@ bool MakeThumbnailCell(const std::string& Path, int Size, TColor Fill, TThumbWor
     bool loaded = true;
     try {
         LoadThumbnailSource(Path, Size, Work.Source);
-        loaded = !Work.Source.GetEmpty() && Work.Source.GetWidth() > 0 && Work.Source.GetHeight() > 0;
+        loaded = !Work.IsStopped() && !Work.Source.GetEmpty() && Work.Source.GetWidth() > 0 &&
+                 Work.Source.GetHeight() > 0;
     } catch (const std::exception&) {
         loaded = false;
     }

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <QImage>
+#include <functional>
 #include <string>
 
 namespace lumeno {
@@ -26,10 +27,15 @@ struct TThumbPlacement {
 // pictures keep their size, larger ones shrink to fit (never below 1 pixel).
 TThumbPlacement ThumbCellPlacement(int SourceWidth, int SourceHeight, int Size);
 
-// The work images of one load, made once and reused for every item.
+// The work images of one load, made once and reused for every item. Once
+// Stopped (when given) answers true, a read or resample in work ends at its
+// next row, as at the user's abort.
 struct TThumbWork {
-    TThumbWork();
+    explicit TThumbWork(std::function<bool()> Stopped = {});
 
+    bool IsStopped() const { return Stopped && Stopped(); }
+
+    const std::function<bool()> Stopped;
     TPixelGraphic Source;
     TPixelGraphic Scaled;
     TPixelGraphic Cell;
@@ -45,7 +51,8 @@ void LoadThumbnailSource(const std::string& Path, int Size, TPixelGraphic& Sourc
 // Work.Cell := the Size x Size 24-bit cell of Work.Source on Fill.
 void ComposeThumbnail(TThumbWork& Work, int Size, TColor Fill);
 
-// Load and compose; an unreadable file gets the question mark. False then.
+// Load and compose; an unreadable file, or one whose load was stopped, gets
+// the question mark. False then.
 bool MakeThumbnailCell(const std::string& Path, int Size, TColor Fill, TThumbWork& Work);
 
 // The cell as a 24-bit picture for the list.

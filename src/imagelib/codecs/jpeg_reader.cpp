@@ -5,8 +5,8 @@
 #include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace lumeno {
@@ -15,31 +15,39 @@ namespace {
 
 constexpr int msgNotSupportedSubformat = 30;
 
-// A file of more scans than any encoder writes is hostile: every scan, even
-// an empty refinement, visits all the blocks of its components again.
-constexpr int MaxScans = 500;
-
 struct TScanMonitor {
     jpeg_progress_mgr Pub; // first
     TPixelGraphic* Graphic = nullptr;
-    std::int64_t MaxBlockVisits = std::numeric_limits<std::int64_t>::max();
+    std::int64_t MaxBlockVisits = 0;
     std::int64_t BlockVisits = 0;
     int ScansCounted = 0;
     bool ReadingScans = false;
     bool Aborted = false;
 };
 
+std::int64_t Blocks(const jpeg_component_info& component)
+{
+    return std::int64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+std::int64_t FrameBlocks(const jpeg_decompress_struct& info)
+{
+    std::int64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += Blocks(info.comp_info[i]);
+    return blocks;
+}
+
 std::int64_t ScanBlocks(const jpeg_decompress_struct& info)
 {
     std::int64_t blocks = 0;
     for (int i = 0; i < info.comps_in_scan; ++i)
-        blocks +=
-            std::int64_t{info.cur_comp_info[i]->width_in_blocks} * info.cur_comp_info[i]->height_in_blocks;
+        blocks += Blocks(*info.cur_comp_info[i]);
     return blocks;
 }
 
-// A file past its scan or block visit limit is refused like one whose data
-// ran out.
+// A file past its block visit limit is refused like one whose data ran
+// out, before the scan that would pass it is decoded.
 void CountScan(j_common_ptr common, TScanMonitor& monitor)
 {
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
@@ -47,7 +55,7 @@ void CountScan(j_common_ptr common, TScanMonitor& monitor)
         return;
     monitor.ScansCounted = info->input_scan_number;
     monitor.BlockVisits += ScanBlocks(*info);
-    if (monitor.ScansCounted <= MaxScans && monitor.BlockVisits <= monitor.MaxBlockVisits)
+    if (monitor.BlockVisits <= monitor.MaxBlockVisits)
         return;
     TLibraryGuard& guard = JPEGGuard(common);
     guard.KeepError(JPGErrors, GetPGLangStr(msgUnexpectedEnd).c_str());
@@ -287,33 +295,42 @@ private:
     bool inScan_ = true;
 };
 
-// The shortest Huffman codes still spend two bits on every 8 x 8 block of a
-// sequential scan and one on its first progressive scan, so a header
-// claiming more blocks than the scan data could code is refused before the
-// picture is allocated; the margins are twice and eight times that.
-// Arithmetic coding spends next to nothing on a flat picture (a white
-// 4000 x 3000 one codes in six bytes), so its data bounds nothing: such a
-// picture is let through up to a size whose decode stays within a few
-// hundred megabytes, and beyond it needs the data a Huffman picture would.
-// Each scan visits the blocks of its components again, so the scans of a
-// picture let through so are limited to a number of block visits that takes
-// well under a second.
-constexpr std::int64_t MaxArithmeticBlocksWithoutData = std::int64_t{1} << 20;
-constexpr std::int64_t MaxArithmeticBlockVisitsWithoutData = std::int64_t{2} << 20;
+// Every scan visits all the blocks of its components again, however few
+// bytes it takes, so the scans of a file are limited to so many visits of
+// each block of its frame: real encoders' scripts make at most six.
+constexpr std::int64_t MaxVisitsPerBlock = 16;
 
-void CheckDataCanFill(TJPEGDecompressor& decoder, TStream& stream)
+// The shortest Huffman codes still spend two bits on every 8 x 8 block of a
+// sequential scan and one on its first progressive scan; a file with fewer
+// bytes of scan data than that (twice and eight times over) cannot fill its
+// frame. Arithmetic coding spends next to nothing on a flat picture, so such
+// a file may as well be a real picture as a hostile one: it may make a
+// picture of up to this size, its scans visiting no more blocks than such a
+// picture has.
+constexpr std::int64_t MaxPictureWithoutData = std::int64_t{512} << 20;
+constexpr std::int64_t MaxBlockVisitsWithoutData = MaxPictureWithoutData / DCTSIZE2;
+
+bool DataCanFill(const jpeg_decompress_struct& info, TStream& stream, std::int64_t blocks)
 {
-    const jpeg_decompress_struct& info = decoder.Info();
-    std::int64_t blocks = 0;
-    for (int i = 0; i < info.num_components; ++i)
-        blocks += std::int64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
     const std::int64_t blocksPerByte = info.progressive_mode ? 64 : 8;
     const std::int64_t needed = (blocks + blocksPerByte - 1) / blocksPerByte;
-    if (TScanByteCounter(needed).Count(*info.src, stream) >= needed)
-        return;
-    if (!info.arith_code || blocks > MaxArithmeticBlocksWithoutData)
-        JPGErrors.RaiseMessage(msgUnexpectedEnd);
-    decoder.LimitBlockVisits(MaxArithmeticBlockVisitsWithoutData);
+    return TScanByteCounter(needed).Count(*info.src, stream) >= needed;
+}
+
+// Bounds the decoder's work by the frame, before the picture is allocated.
+void LimitWork(TJPEGDecompressor& decoder, TStream& stream)
+{
+    const jpeg_decompress_struct& info = decoder.Info();
+    const std::int64_t blocks = FrameBlocks(info);
+    std::int64_t visits = MaxVisitsPerBlock * blocks;
+    if (!DataCanFill(info, stream, blocks)) {
+        const std::int64_t picture =
+            std::int64_t{info.output_width} * info.output_height * info.output_components;
+        if (picture > MaxPictureWithoutData || blocks > MaxBlockVisitsWithoutData)
+            JPGErrors.RaiseMessage(msgUnexpectedEnd);
+        visits = std::min(visits, MaxBlockVisitsWithoutData);
+    }
+    decoder.LimitBlockVisits(visits);
 }
 
 // libjpeg keeps every coefficient of a file of several scans (progressive,
@@ -381,7 +398,7 @@ void TJPGFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
     if (info.output_components != 1 && info.output_components != 3)
         JPGErrors.RaiseMessage(msgNotSupportedSubformat);
     CheckImageSize(JPGErrors, info.output_width, info.output_height, info.output_components * 8);
-    CheckDataCanFill(decoder, Stream);
+    LimitWork(decoder, Stream);
     // Drawn on the thread's memory budget like the picture itself.
     const TMemoryReservation coefficients(WholeImageCoefficientBytes(info));
     if (!coefficients.Held())

@@ -75,6 +75,19 @@ TEST_F(ThumbnailMaker, UnreadableFilesGetTheQuestionMark)
             ASSERT_EQ(work.Cell.GetPixelColor(place.X + x, y), mark.GetPixelColor(x, y));
 }
 
+// A stopped load ends at its first row, and what it read is no thumbnail.
+TEST_F(ThumbnailMaker, AStoppedLoadGetsTheQuestionMark)
+{
+    const std::string path = dir.File("picture.bmp");
+    test::WriteSolidImage(path, 300, 200, kRed);
+    TThumbWork work([] { return true; });
+    EXPECT_FALSE(MakeThumbnailCell(path, 64, kFill, work));
+    EXPECT_NE(work.Cell.GetPixelColor(32, 5), kRed);
+    TThumbWork going([] { return false; });
+    EXPECT_TRUE(MakeThumbnailCell(path, 64, kFill, going));
+    EXPECT_EQ(going.Cell.GetPixelColor(32, 5), kRed);
+}
+
 TEST_F(ThumbnailMaker, ScaledJpegLoadMatchesTheFullDecode)
 {
     const std::string path = dir.File("big.jpg");

@@ -10,9 +10,11 @@
 #include "imagelib/pg_startup.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
+#include "support/jpeg_builder.h"
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,17 +122,20 @@ Description Describe(const std::vector<std::uint8_t>& bytes)
 // The image's pixels as a binary PNM body (grey or RGB).
 std::string PnmBody(TPixelGraphic& g)
 {
-    std::string body;
-    for (int y = 0; y < g.GetHeight(); ++y) {
+    const bool gray = g.GetPixelFormat() == pf8Bit;
+    const std::size_t width = std::size_t(g.GetWidth()), samples = gray ? width : 3 * width;
+    std::string body(samples * std::size_t(g.GetHeight()), '\0');
+    char* out = body.data();
+    for (int y = 0; y < g.GetHeight(); ++y, out += samples) {
         const std::uint8_t* p = g.GetScanLine(y);
-        for (int x = 0; x < g.GetWidth(); ++x) {
-            if (g.GetPixelFormat() == pf8Bit) {
-                body += static_cast<char>(p[x]);
-            } else {
-                body += static_cast<char>(p[3 * x + 2]);
-                body += static_cast<char>(p[3 * x + 1]);
-                body += static_cast<char>(p[3 * x]);
-            }
+        if (gray) {
+            std::copy(p, p + width, out);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            out[3 * x] = static_cast<char>(p[3 * x + 2]);
+            out[3 * x + 1] = static_cast<char>(p[3 * x + 1]);
+            out[3 * x + 2] = static_cast<char>(p[3 * x]);
         }
     }
     return body;
@@ -179,7 +184,12 @@ TEST_F(Jpeg, DecodesEveryKindAsDjpegDoes)
                  {"-sample 1x1", "JFIF, YCbCr"},
                  {"-progressive", "JFIF, YCbCr, Progressive"},
                  {"-grayscale", "JFIF, GrayScale"},
-                 {"-rgb", "Adope, RGB"}};
+                 {"-rgb", "Adope, RGB"},
+                 // cjpeg's scripts visiting each block most often: six times.
+                 {"-grayscale -progressive", "JFIF, GrayScale, Progressive"},
+                 {"-rgb -progressive", "Adope, RGB, Progressive"},
+                 {"-arithmetic", "JFIF, YCbCr"},
+                 {"-arithmetic -progressive", "JFIF, YCbCr, Progressive"}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.Options);
         const std::string jpg = dir_.File("k.jpg");
@@ -190,7 +200,7 @@ TEST_F(Jpeg, DecodesEveryKindAsDjpegDoes)
         g.LoadFromFile(jpg);
         ASSERT_EQ(g.GetWidth(), 61);
         ASSERT_EQ(g.GetHeight(), 37);
-        const bool gray = std::string(kind.Options) == "-grayscale";
+        const bool gray = std::string(kind.Options).find("-grayscale") != std::string::npos;
         EXPECT_EQ(g.GetPixelFormat(), gray ? pf8Bit : pf24Bit);
         if (gray) {
             EXPECT_EQ(g.GetPaletteType(), pGray256);
@@ -391,23 +401,30 @@ TEST_F(Jpeg, BrokenFilesFailCleanly)
     EXPECT_EQ(Describe(huge).Width, 65000);
 }
 
-// Too little data for the picture the header claims is refused before the
-// picture is allocated, while flat pictures, the most compressible real
-// files, load whole and scaled.
-TEST_F(Jpeg, SizesTheDataCannotFillAreRefused)
+// A file without the scan data to fill its frame may be a flat picture,
+// the most compressible real file, or a hostile one: it makes a picture of
+// 512 MiB at most, whole or scaled, and a larger claim is refused before the
+// picture is allocated. Flat pictures load whole and scaled.
+TEST_F(Jpeg, SizesBeyondWhatMissingDataMayMakeAreRefused)
 {
-    TPixelGraphic g;
-    g.SetReadWarningAction(pgwaIgnore);
+    const std::string path = dir_.File("short.jpg");
     for (const bool progressive : {false, true})
         for (const int components : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << progressive << components);
             const auto small =
                 LibJpeg(16, 16, components == 1 ? JCS_GRAYSCALE : JCS_RGB, components, progressive);
-            EXPECT_EQ(JpegError([&] { Decode(Claiming(small, 8000, 8000), g); }),
-                      "JPG: Unexpected end of file")
-                << progressive << components;
-            EXPECT_EQ(JpegError([&] { Decode(Claiming(small, 49411, 16895 / components), g); }),
+            TPixelGraphic whole, scaled;
+            whole.SetReadWarningAction(pgwaIgnore);
+            scaled.SetReadWarningAction(pgwaIgnore);
+            Decode(Claiming(small, 2000, 1500), whole);
+            EXPECT_EQ(whole.GetWidth(), 2000);
+            EXPECT_EQ(JpegError([&] { Decode(Claiming(small, 49411, 16895 / components), whole); }),
                       "JPG: Unexpected end of file");
-            EXPECT_EQ(Describe(Claiming(small, 8000, 8000)).Width, 8000);
+            test::WriteFileBytes(path, Claiming(small, 24000, 24000));
+            EXPECT_EQ(JpegError([&] { whole.LoadFromFile(path); }), "JPG: Unexpected end of file");
+            EXPECT_EQ(JpegError([&] { scaled.LoadFromFileAtLeast(path, 256, 256); }),
+                      "JPG: Unexpected end of file");
+            EXPECT_EQ(Describe(Claiming(small, 24000, 24000)).Width, 24000);
         }
     if (!test::HaveTool("cjpeg"))
         GTEST_SKIP() << "cjpeg is not installed";
@@ -430,11 +447,53 @@ TEST_F(Jpeg, SizesTheDataCannotFillAreRefused)
     }
 }
 
+// cjpeg codes a flat picture arithmetically in a couple of hundred bytes,
+// whatever its size: such pictures load as djpeg decodes them. One picture
+// a test, each being large.
+struct TFlatPicture {
+    int Width, Height;
+    const char* Options;
+};
+
+void PrintTo(const TFlatPicture& p, std::ostream* os)
+{
+    *os << p.Width << " x " << p.Height << " " << p.Options;
+}
+
+class FlatArithmeticJpeg : public Jpeg, public testing::WithParamInterface<TFlatPicture> {};
+
+TEST_P(FlatArithmeticJpeg, LoadsAsDjpegDecodesIt)
+{
+    if (!test::HaveTool("cjpeg") || !test::HaveTool("djpeg"))
+        GTEST_SKIP() << "cjpeg/djpeg are not installed";
+    const TFlatPicture& p = GetParam();
+    const std::string ppm = dir_.File("white.ppm"), jpg = dir_.File("white.jpg");
+    const std::string head = "P6\n" + std::to_string(p.Width) + " " + std::to_string(p.Height) + "\n255\n";
+    std::vector<std::uint8_t> white(head.begin(), head.end());
+    white.resize(white.size() + std::size_t(p.Width) * std::size_t(p.Height) * 3, 0xFF);
+    test::WriteFileBytes(ppm, white);
+    ASSERT_EQ(test::Run(std::string("cjpeg -arithmetic ") + p.Options + " -outfile '" + jpg + "' '" + ppm + "'"), 0);
+    EXPECT_LT(test::ReadFileBytes(jpg).size(), 256u);
+    TPixelGraphic g;
+    g.LoadFromFile(jpg);
+    ASSERT_EQ(g.GetWidth(), p.Width);
+    // djpeg's picture, which it decodes without a warning.
+    const std::string warnings = dir_.File("warnings.txt");
+    EXPECT_TRUE(PnmBody(g) == DjpegBody(jpg, "2>'" + warnings + "'"))
+        << "pixels differ from djpeg";
+    EXPECT_TRUE(test::ReadFileBytes(warnings).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FlatArithmeticJpeg,
+                         testing::Values(TFlatPicture{6000, 4000, "-sample 1x1"}, TFlatPicture{8000, 6000, ""}),
+                         [](const testing::TestParamInfo<TFlatPicture>& info) {
+                             return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+                         });
+
 // Arithmetic coding spends next to nothing on a flat picture, so its data
-// cannot bound a picture's size; a size whose decode would cost more than a
-// small file may needs the data a Huffman picture would, for whole and
-// scaled loads alike.
-TEST_F(Jpeg, ArithmeticCodedSizesTheDataCannotFillAreRefused)
+// bound nothing: such files are bounded like any other, by what a file
+// short of data may make and by the visits of the blocks of its frame.
+TEST_F(Jpeg, ArithmeticCodedFilesAreBoundedAsHuffmanCodedOnesAre)
 {
     const std::string path = dir_.File("arithmetic.jpg");
     for (const bool progressive : {false, true})
@@ -442,7 +501,7 @@ TEST_F(Jpeg, ArithmeticCodedSizesTheDataCannotFillAreRefused)
             SCOPED_TRACE(testing::Message() << progressive << components);
             const auto small =
                 LibJpeg(16, 16, components == 1 ? JCS_GRAYSCALE : JCS_RGB, components, progressive, true);
-            test::WriteFileBytes(path, Claiming(small, 9000, 8000));
+            test::WriteFileBytes(path, Claiming(small, 24000, 24000));
             TPixelGraphic whole, scaled;
             whole.SetReadWarningAction(pgwaIgnore);
             scaled.SetReadWarningAction(pgwaIgnore);
@@ -454,17 +513,21 @@ TEST_F(Jpeg, ArithmeticCodedSizesTheDataCannotFillAreRefused)
             scaled.LoadFromFileAtLeast(path, 256, 192);
             EXPECT_EQ(scaled.GetWidth(), 400);
         }
-    // Every scan visits the blocks again: one coefficient a scan makes a
-    // kilobyte that would take seconds.
-    std::vector<jpeg_scan_info> scans(64);
-    for (int k = 0; k < 64; ++k)
+    // One coefficient a scan: sixteen visit each block sixteen times, which
+    // a picture short of data may do as long as the visits stay within what
+    // 512 MiB of picture has; seventeen are refused whatever the size.
+    std::vector<jpeg_scan_info> scans(17);
+    for (int k = 0; k < 17; ++k)
         scans[std::size_t(k)] = {1, {0, 0, 0, 0}, k, k, 0, 0};
-    const auto manyScans = LibJpeg(16, 16, JCS_GRAYSCALE, 1, true, true, scans);
+    const auto seventeen = LibJpeg(16, 16, JCS_GRAYSCALE, 1, true, true, scans);
+    scans.pop_back();
+    const auto sixteen = LibJpeg(16, 16, JCS_GRAYSCALE, 1, true, true, scans);
     TPixelGraphic g;
     g.SetReadWarningAction(pgwaIgnore);
-    EXPECT_EQ(JpegError([&] { Decode(Claiming(manyScans, 8192, 8192), g); }), "JPG: Unexpected end of file");
-    Decode(Claiming(manyScans, 1024, 1024), g);
+    EXPECT_EQ(JpegError([&] { Decode(Claiming(sixteen, 8192, 8192), g); }), "JPG: Unexpected end of file");
+    Decode(Claiming(sixteen, 1024, 1024), g);
     EXPECT_EQ(g.GetWidth(), 1024);
+    EXPECT_EQ(JpegError([&] { Decode(seventeen, g); }), "JPG: Unexpected end of file");
     // A scan of one component visits that component's blocks only.
     const std::vector<jpeg_scan_info> scanPerComponent = {
         {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
@@ -492,16 +555,24 @@ std::vector<jpeg_scan_info> ManyProgressiveScans(std::size_t count)
     return scans;
 }
 
-// Every scan, however few bytes it takes, visits the blocks again: a file of
-// more scans than any encoder writes is refused, and the scans, all read
-// before the first row, hear the user's abort.
+// Every scan, however few bytes it takes, visits the blocks again: a file
+// whose scans visit each block more than sixteen times is refused before
+// the scan past that is decoded, so its work stays within what its frame
+// gives; and the scans, all read before the first row, hear the user's abort.
 TEST_F(Jpeg, ScansAreBoundedAndAbortable)
 {
     TPixelGraphic g;
-    Decode(LibJpeg(64, 64, JCS_GRAYSCALE, 1, true, false, ManyProgressiveScans(500)), g);
+    Decode(LibJpeg(64, 64, JCS_GRAYSCALE, 1, true, false, ManyProgressiveScans(16)), g);
     EXPECT_EQ(g.GetWidth(), 64);
-    const auto hostile = LibJpeg(64, 64, JCS_GRAYSCALE, 1, true, false, ManyProgressiveScans(501));
+    const auto hostile = LibJpeg(64, 64, JCS_GRAYSCALE, 1, true, false, ManyProgressiveScans(17));
     EXPECT_EQ(JpegError([&] { Decode(hostile, g); }), "JPG: Unexpected end of file");
+    // Its last scan repeated: read whole, a matter of seconds.
+    const auto repeated = test::RepeatedScanJpeg(8192, 8192, 499);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(JpegError([&] { Decode(repeated, g); }), "JPG: Unexpected end of file");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    Decode(test::RepeatedScanJpeg(256, 256, 15), g);
+    EXPECT_EQ(g.GetPixelColor(255, 255), RGB(128, 128, 128));
 
     test::RecordingDialogs dialogs;
     TPixelGraphic aborted;
@@ -525,11 +596,12 @@ TEST_F(Jpeg, ScansAreBoundedAndAbortable)
 // or comments between it and the scan, let no larger picture through.
 TEST_F(Jpeg, OnlyScanDataBeforeTheEndCounts)
 {
-    const auto small = Claiming(LibJpeg(16, 16, JCS_GRAYSCALE, 1), 16384, 16384);
+    // Needs 1.1 MB of scan data; past what a file short of data may make.
+    const auto small = Claiming(LibJpeg(16, 16, JCS_GRAYSCALE, 1), 24000, 24000);
     auto trailer = small;
-    trailer.resize(trailer.size() + (1 << 20), 0);
+    trailer.resize(trailer.size() + (2 << 20), 0);
     auto comments = small;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 40; ++i) {
         std::vector<std::uint8_t> segment(65535, 0);
         segment[0] = 0xFF;
         segment[1] = 0xFE;
