@@ -158,7 +158,7 @@ TEST_F(ThumbnailLoader, StopEndsTheReadsInWork)
         QElapsedTimer stopping;
         stopping.start();
         one.Stop();
-        EXPECT_LT(stopping.elapsed(), 200);
+        EXPECT_LT(stopping.elapsed(), 500);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -568,9 +568,10 @@ TEST_F(Jpeg, ScansAreBoundedAndAbortable)
     EXPECT_EQ(JpegError([&] { Decode(hostile, g); }), "JPG: Unexpected end of file");
     // Its last scan repeated: read whole, a matter of seconds.
     const auto repeated = test::RepeatedScanJpeg(8192, 8192, 499);
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a busy machine must not fail the bound.
+    const std::clock_t start = std::clock();
     EXPECT_EQ(JpegError([&] { Decode(repeated, g); }), "JPG: Unexpected end of file");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
     Decode(test::RepeatedScanJpeg(256, 256, 15), g);
     EXPECT_EQ(g.GetPixelColor(255, 255), RGB(128, 128, 128));
 
