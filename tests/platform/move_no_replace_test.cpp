@@ -93,6 +93,65 @@ TEST_F(MoveNoReplace, CopiesKeepModeAndTimes)
     }
 }
 
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kOtherUser = 4242;
+
+// Keeping a copy's mode and times once followed any link at the copy's
+// name, so another user's link in a shared folder gave the user's own
+// private file the mode of the copy's source.
+TEST_F(MoveNoReplace, KeepModeAndTimesFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users need root to set up";
+    ::chmod(dir.Path().c_str(), 0755);
+    const fs::path home = dir.Path() / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+    const std::string precious = (home / "precious.jpg").string();
+    test::WriteFileBytes(precious, {'p'});
+    ASSERT_EQ(::chown(precious.c_str(), kNobody, kNobody), 0);
+    ::chmod(precious.c_str(), 0600);
+    const fs::path shared = dir.Path() / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const std::string copy = (shared / "copy.jpg").string();
+    test::WriteFileBytes(copy, {'c'});
+    ASSERT_EQ(::chown(copy.c_str(), kNobody, kNobody), 0);
+    ::chmod(copy.c_str(), 0600);
+    const auto plantLink = [&](const char* name, uid_t owner) {
+        const std::string link = (shared / name).string();
+        fs::create_symlink(precious, link);
+        EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
+        return link;
+    };
+    struct stat source = StatOf(dir.File("a"));
+    source.st_mode = S_IFREG | 0644;
+    source.st_uid = source.st_gid = kNobody;
+    source.st_mtim = {1000000000, 0};
+    const struct {
+        std::string To;
+        int Result;
+        std::string Changed;
+    } rows[] = {
+        {plantLink("planted.jpg", kOtherUser), EACCES, ""},
+        {copy, 0, copy},
+        {plantLink("mine.jpg", kNobody), 0, precious},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(test::RunUnprivileged([&] { return KeepModeAndTimes(source, row.To); }), row.Result) << row.To;
+        for (const std::string& file : {precious, copy}) {
+            const struct stat st = StatOf(file);
+            const bool changed = file == row.Changed;
+            EXPECT_EQ(st.st_mode & 07777, changed ? 0644u : 0600u) << row.To << " " << file;
+            EXPECT_EQ(st.st_mtim.tv_sec == source.st_mtim.tv_sec, changed) << row.To << " " << file;
+        }
+        if (!row.Changed.empty()) {
+            ::chmod(row.Changed.c_str(), 0600);
+            ::utimensat(AT_FDCWD, row.Changed.c_str(), nullptr, 0);
+        }
+    }
+}
+
 // A line appended while a move copied the file was once in neither file.
 TEST_F(MoveNoReplace, ASourceThatChangesDuringTheCopyStays)
 {
