@@ -6,11 +6,11 @@
 
 namespace lumeno {
 
-// Gives the new file to the access ACL and the user.* attributes of the file
-// from that it is to replace, and takes away an ACL that it got from its
-// folder's default where the old file had none. False when an attribute of
-// the old file cannot be carried (one the user may not set, or one that was
-// refused): that file has to be rewritten in place instead.
+// Gives the new file to the access ACL and the user.* attributes of from,
+// the file it is to replace, and takes away an ACL that it got from its
+// folder's default where from has none. False when an attribute of from
+// cannot be carried (one the user may not set, or one that was refused):
+// from has to be rewritten in place instead.
 bool CarryAclAndUserAttributes(int from, int to);
 
 } // namespace lumeno

@@ -2,6 +2,7 @@
 
 #include "platform/absolute_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -18,6 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 using Clock = std::chrono::steady_clock;
+
+// A large file's bytes, read at once; empty when there is none.
+Bytes Contents(const fs::path& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return {};
+    Bytes bytes(size);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes));
+    return bytes;
+}
 
 struct TInterruption {
     int Signal;
@@ -98,7 +111,7 @@ TEST(InPlaceWrite, AnInterruptedSaveLeavesTheFileWholeAndNothingBeside)
         };
         reset();
         const auto commitTime = InterruptSave(name, newBytes, row.Signal, Clock::duration(-1));
-        ASSERT_EQ(test::ReadFileBytes(name), newBytes);
+        ASSERT_EQ(Contents(name), newBytes);
         std::uniform_int_distribution<Clock::rep> moment(0, commitTime.count());
         for (int attempt = 0; attempt < 4; ++attempt) {
             reset();
@@ -107,12 +120,12 @@ TEST(InPlaceWrite, AnInterruptedSaveLeavesTheFileWholeAndNothingBeside)
             const std::string what = "signal " + std::to_string(row.Signal) + (row.HardLinked ? " in place" : "") +
                                      " after " + std::to_string(delay.count()) + " of " +
                                      std::to_string(commitTime.count());
-            const Bytes now = test::ReadFileBytes(name);
+            const Bytes now = Contents(name);
             const bool whole = now == newBytes || (row.Exists ? now == oldBytes : !fs::exists(name));
             std::vector<Bytes> beside;
             for (const auto& entry : fs::directory_iterator(dir.Path()))
                 if (entry.path() != name && entry.path() != link)
-                    beside.push_back(test::ReadFileBytes(entry.path().string()));
+                    beside.push_back(Contents(entry.path()));
             const bool oldKept = row.Signal == SIGKILL && row.HardLinked && beside.size() == 1 && beside[0] == oldBytes;
             EXPECT_TRUE(whole || oldKept) << what << ": " << now.size() << " bytes";
             EXPECT_TRUE(beside.empty() || oldKept) << what << ": " << beside.size() << " beside";

@@ -1,4 +1,5 @@
 #include "platform/move_no_replace.h"
+#include "shared_folders.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(MoveNoReplace, CopiesKeepModeAndTimes)
     }
 }
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = test::kUser;
 constexpr uid_t kOtherUser = 4242;
 
 // Keeping a copy's mode and times once followed any link at the copy's
@@ -103,27 +104,12 @@ TEST_F(MoveNoReplace, KeepModeAndTimesFollowsOnlyTheLinksASaveFollows)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "two users need root to set up";
-    ::chmod(dir.Path().c_str(), 0755);
-    const fs::path home = dir.Path() / "home";
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
-    const std::string precious = (home / "precious.jpg").string();
-    test::WriteFileBytes(precious, {'p'});
-    ASSERT_EQ(::chown(precious.c_str(), kNobody, kNobody), 0);
-    ::chmod(precious.c_str(), 0600);
-    const fs::path shared = dir.Path() / "shared";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
-    const std::string copy = (shared / "copy.jpg").string();
+    const test::SharedFolders folders;
+    const std::string precious = folders.UserFile("precious.jpg", {'p'});
+    const std::string copy = (folders.Shared() / "copy.jpg").string();
     test::WriteFileBytes(copy, {'c'});
     ASSERT_EQ(::chown(copy.c_str(), kNobody, kNobody), 0);
     ::chmod(copy.c_str(), 0600);
-    const auto plantLink = [&](const char* name, uid_t owner) {
-        const std::string link = (shared / name).string();
-        fs::create_symlink(precious, link);
-        EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
-        return link;
-    };
     struct stat source = StatOf(dir.File("a"));
     source.st_mode = S_IFREG | 0644;
     source.st_uid = source.st_gid = kNobody;
@@ -133,9 +119,9 @@ TEST_F(MoveNoReplace, KeepModeAndTimesFollowsOnlyTheLinksASaveFollows)
         int Result;
         std::string Changed;
     } rows[] = {
-        {plantLink("planted.jpg", kOtherUser), EACCES, ""},
+        {folders.Link("planted.jpg", precious, kOtherUser), EACCES, ""},
         {copy, 0, copy},
-        {plantLink("mine.jpg", kNobody), 0, precious},
+        {folders.Link("mine.jpg", precious, kNobody), 0, precious},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(test::RunUnprivileged([&] { return KeepModeAndTimes(source, row.To); }), row.Result) << row.To;

@@ -3,6 +3,7 @@
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 #include "support/fifo_guard.h"
+#include "shared_folders.h"
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
@@ -188,7 +189,7 @@ TEST(SafeFileStream, AFailedWriteNamesTheUsersFileAndTheReason)
 }
 
 const std::vector<unsigned char> kOld {'o', 'l', 'd'};
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = test::kUser;
 
 void SaveNewData(const std::string& name)
 {
@@ -334,73 +335,6 @@ TEST(SafeFileStream, RefusesARelativeName)
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
-constexpr uid_t kOtherUser = 4242;
-
-// Another user's link in a shared folder such as /tmp once steered a save
-// onto the user's own file, which the kernel would not have let "echo x >"
-// do.
-TEST(SafeFileStream, FollowsALinkInASharedFolderOnlyForTheUserOrTheFolderOwner)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "other users' links need root to set up";
-    test::TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
-    const fs::path home = dir.Path() / "home";
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
-    const std::string precious = (home / "precious.jpg").string();
-    test::WriteFileBytes(precious, kOld);
-    ASSERT_EQ(::chown(precious.c_str(), kNobody, kNobody), 0);
-    ::chmod(precious.c_str(), 0600);
-    const fs::path shared = dir.Path() / "shared";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
-    const std::string planted = (shared / "out.jpg").string();
-    fs::create_symlink(precious, planted);
-    ASSERT_EQ(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
-    // The user's own link to the planted one: every link of a chain counts.
-    const std::string chain = (shared / "mine.jpg").string();
-    fs::create_symlink(planted, chain);
-    ASSERT_EQ(::lchown(chain.c_str(), kNobody, kNobody), 0);
-
-    for (const std::string& name : {planted, chain}) {
-        const std::string refused = "Cannot create file \"" + name + "\". Permission denied";
-        EXPECT_EQ(test::RunUnprivileged([&] { return SaveError(name) == refused ? 0 : 1; }), 0) << name;
-    }
-    EXPECT_EQ(test::ReadFileBytes(precious), kOld);
-    EXPECT_TRUE(fs::is_symlink(planted));
-    EXPECT_EQ(EntriesIn(shared), 2);
-    EXPECT_EQ(EntriesIn(home), 1);
-
-    // The user's own link and the folder owner's are followed.
-    for (const uid_t owner : {kNobody, ::geteuid()}) {
-        test::WriteFileBytes(precious, kOld);
-        ASSERT_EQ(::lchown(planted.c_str(), owner, owner), 0);
-        EXPECT_EQ(test::RunUnprivileged([&] { return SaveError(chain) == "saved" ? 0 : 1; }), 0) << owner;
-        EXPECT_EQ(test::ReadFileBytes(precious).size(), 8u) << owner;
-        EXPECT_TRUE(fs::is_symlink(planted));
-    }
-
-    // A link among the folders of the path is judged alike, also when
-    // reached through the user's own link.
-    const std::string into = (shared / "into").string();
-    fs::create_symlink(home, into);
-    ASSERT_EQ(::lchown(into.c_str(), kOtherUser, kOtherUser), 0);
-    const std::string viaInto = (shared / "via.jpg").string();
-    fs::create_symlink(into + "/precious.jpg", viaInto);
-    ASSERT_EQ(::lchown(viaInto.c_str(), kNobody, kNobody), 0);
-    for (const std::string& name : {into + "/precious.jpg", viaInto}) {
-        test::WriteFileBytes(precious, kOld);
-        const std::string refused = "Cannot create file \"" + name + "\". Permission denied";
-        EXPECT_EQ(test::RunUnprivileged([&] { return SaveError(name) == refused ? 0 : 1; }), 0) << name;
-        EXPECT_EQ(test::ReadFileBytes(precious), kOld) << name;
-    }
-    EXPECT_EQ(EntriesIn(home), 1);
-    ASSERT_EQ(::lchown(into.c_str(), kNobody, kNobody), 0);
-    EXPECT_EQ(test::RunUnprivileged([&] { return SaveError(viaInto) == "saved" ? 0 : 1; }), 0);
-    EXPECT_EQ(test::ReadFileBytes(precious).size(), 8u);
-}
-
 // The outcome of a save as a child process sees it; what else it got is
 // told on the test's error output.
 int SaveOutcome(const std::string& name, const std::string& expected)
@@ -411,6 +345,57 @@ int SaveOutcome(const std::string& name, const std::string& expected)
     return got == expected ? 0 : 1;
 }
 
+constexpr uid_t kOtherUser = 4242;
+
+// Another user's link in a shared folder such as /tmp once steered a save
+// onto the user's own file, which the kernel would not have let "echo x >"
+// do.
+TEST(SafeFileStream, FollowsALinkInASharedFolderOnlyForTheUserOrTheFolderOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users' links need root to set up";
+    const test::SharedFolders folders;
+    const fs::path& home = folders.Home();
+    const fs::path& shared = folders.Shared();
+    const std::string precious = folders.UserFile("precious.jpg", kOld);
+    const std::string planted = folders.Link("out.jpg", precious, kOtherUser);
+    // The user's own link to the planted one: every link of a chain counts.
+    const std::string chain = folders.Link("mine.jpg", planted, kNobody);
+
+    for (const std::string& name : {planted, chain}) {
+        const std::string refused = "Cannot create file \"" + name + "\". Permission denied";
+        EXPECT_EQ(test::RunUnprivileged([&] { return SaveOutcome(name, refused); }), 0) << name;
+    }
+    EXPECT_EQ(test::ReadFileBytes(precious), kOld);
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_EQ(EntriesIn(shared), 2);
+    EXPECT_EQ(EntriesIn(home), 1);
+
+    // The user's own link and the folder owner's are followed.
+    for (const uid_t owner : {kNobody, ::geteuid()}) {
+        test::WriteFileBytes(precious, kOld);
+        ASSERT_EQ(::lchown(planted.c_str(), owner, owner), 0);
+        EXPECT_EQ(test::RunUnprivileged([&] { return SaveOutcome(chain, "saved"); }), 0) << owner;
+        EXPECT_EQ(test::ReadFileBytes(precious).size(), 8u) << owner;
+        EXPECT_TRUE(fs::is_symlink(planted));
+    }
+
+    // A link among the folders of the path is judged alike, also when
+    // reached through the user's own link.
+    const std::string into = folders.Link("into", home, kOtherUser);
+    const std::string viaInto = folders.Link("via.jpg", into + "/precious.jpg", kNobody);
+    for (const std::string& name : {into + "/precious.jpg", viaInto}) {
+        test::WriteFileBytes(precious, kOld);
+        const std::string refused = "Cannot create file \"" + name + "\". Permission denied";
+        EXPECT_EQ(test::RunUnprivileged([&] { return SaveOutcome(name, refused); }), 0) << name;
+        EXPECT_EQ(test::ReadFileBytes(precious), kOld) << name;
+    }
+    EXPECT_EQ(EntriesIn(home), 1);
+    ASSERT_EQ(::lchown(into.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(test::RunUnprivileged([&] { return SaveOutcome(viaInto, "saved"); }), 0);
+    EXPECT_EQ(test::ReadFileBytes(precious).size(), 8u);
+}
+
 // Another user's folder in a shared folder, swapped in a loop with their
 // link to the user's home, once got the user's save written into the home
 // (past the rule that refuses that link) and the temporary files of the
@@ -419,25 +404,14 @@ TEST(SafeFileStream, AFolderSwappedForALinkNeverSteersTheSave)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "two users need root to set up";
-    test::TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
-    const fs::path home = dir.Path() / "home";
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
-    ::chmod(home.c_str(), 0700);
-    const std::string precious = (home / "photo.jpg").string();
-    test::WriteFileBytes(precious, kOld);
-    ASSERT_EQ(::chown(precious.c_str(), kNobody, kNobody), 0);
-    const fs::path shared = dir.Path() / "shared";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
-    const fs::path theirs = shared / "album";
+    const test::SharedFolders folders;
+    const fs::path& home = folders.Home();
+    const std::string precious = folders.UserFile("photo.jpg", kOld);
+    const fs::path theirs = folders.Shared() / "album";
     fs::create_directory(theirs);
-    ::chmod(theirs.c_str(), 0777);
     ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
-    const fs::path link = shared / "link";
-    fs::create_symlink(home, link);
-    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    ::chmod(theirs.c_str(), 0777);
+    const fs::path link = folders.Link("link", home, kOtherUser);
 
     const pid_t attacker = test::StartAsUser(kOtherUser, [&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -450,8 +424,7 @@ TEST(SafeFileStream, AFolderSwappedForALinkNeverSteersTheSave)
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         int saved = 0;
         for (int i = 0; i < 3000 && std::chrono::steady_clock::now() < end; ++i)
-            { const std::string e = SaveError(name); saved += e == "saved" ? 1 : 0; if (i % 100 == 0) std::fprintf(stderr, "%s\n", e.c_str()); }
-        std::fprintf(stderr, "saved %d\n", saved);
+            saved += SaveError(name) == "saved" ? 1 : 0;
         return saved > 0 ? 0 : 1;
     });
     ::kill(attacker, SIGKILL);
@@ -490,12 +463,8 @@ TEST(SafeFileStream, LeavesAnotherUsersFileInASharedFolderAndWhatIsNoPlainFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "other users' files need root to set up";
-    test::TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
-    const fs::path shared = dir.Path() / "shared";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
-    ASSERT_EQ(::chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
+    const test::SharedFolders folders(kFolderOwner);
+    const fs::path& shared = folders.Shared();
     const std::string saved = "saved";
     const std::string denied = "Permission denied";
     const std::string noPlainFile = "It is not a plain file";
