@@ -554,58 +554,69 @@ mode_t ModeOf(const std::string& path)
     return st.st_mode & 07777;
 }
 
-// A save by rename once kept the mode alone: an ACL that shut one user out
-// or let a colleague in was lost, and so were desktop tags and ratings.
+enum class TColleague { Unchecked, ShutOut, LetIn };
+
+// A save by rename once kept the mode alone: an ACL that shut a colleague
+// out or let one in was lost, and so were desktop tags and ratings.
 TEST(SafeFileStream, ASaveKeepsTheFilesAclAndUserAttributes)
 {
+    const bool root = ::geteuid() == 0;
     test::TempDir dir;
     ::chmod(dir.Path().c_str(), 0755);
-    const std::vector<std::pair<std::string, std::string>> none;
     const struct {
         const char* Name;
         mode_t Mode;
         std::vector<std::pair<std::string, std::string>> Attributes;
+        // Saved by root rather than by the file's owner.
+        bool ByRoot;
+        TColleague Colleague;
     } rows[] = {
-        {"denied.jpg", 0644,
-         {{kAccessAcl, AclBytes({{kUserObj, 6, kNoId}, {kUser, 0, kNobody}, {kGroupObj, 4, kNoId},
-                                  {kMask, 4, kNoId}, {kOther, 4, kNoId}})}}},
-        {"colleague.jpg", 0600,
+        {"shut-out.jpg", 0644,
+         {{kAccessAcl, AclBytes({{kUserObj, 6, kNoId}, {kUser, 0, kOtherUser}, {kGroupObj, 4, kNoId},
+                                  {kMask, 4, kNoId}, {kOther, 4, kNoId}})}},
+         false, TColleague::ShutOut},
+        {"let-in.jpg", 0600,
          {{kAccessAcl, AclBytes({{kUserObj, 6, kNoId}, {kUser, 6, kOtherUser}, {kGroupObj, 0, kNoId},
-                                  {kMask, 6, kNoId}, {kOther, 0, kNoId}})}}},
+                                  {kMask, 6, kNoId}, {kOther, 0, kNoId}})}},
+         false, TColleague::LetIn},
         {"tagged.jpg", 0640,
          {{"user.xdg.tags", "holiday,sea"}, {"user.xdg.origin.url", "https://example.org/a.jpg"},
-          {"user.baloo.rating", "8"}}},
+          {"user.baloo.rating", "8"}},
+         false, TColleague::Unchecked},
         // Not for the user to set on a new file: kept by a rewrite in place.
-        {"trusted.jpg", 0644, {{"trusted.lumeno.mark", "kept"}}},
+        {"trusted.jpg", 0644, {{"trusted.lumeno.mark", "kept"}}, true, TColleague::Unchecked},
     };
     int made = 0;
     for (const auto& row : rows) {
+        if (row.ByRoot && !root)
+            continue;
         const std::string name = dir.File(row.Name);
         test::WriteFileBytes(name, kOld);
-        ::chmod(name.c_str(), row.Mode);
-        bool set = true;
-        for (const auto& [key, value] : row.Attributes)
-            set = set && ::setxattr(name.c_str(), key.c_str(), value.data(), value.size(), 0) == 0;
-        if (!set) {
-            // Trusted attributes are root's; ACLs need a file system that keeps them.
-            EXPECT_TRUE(errno == EPERM || errno == EOPNOTSUPP) << row.Name << ": " << std::strerror(errno);
-            fs::remove(name);
-            continue;
+        if (root && !row.ByRoot) {
+            ASSERT_EQ(::chown(name.c_str(), kNobody, kNobody), 0);
         }
+        ::chmod(name.c_str(), row.Mode);
         ++made;
+        for (const auto& [key, value] : row.Attributes) {
+            if (::setxattr(name.c_str(), key.c_str(), value.data(), value.size(), 0) != 0)
+                GTEST_SKIP() << "the file system keeps no " << key << ": " << std::strerror(errno);
+        }
         const auto attributes = Attributes(name);
         const mode_t mode = ModeOf(name);
-        SaveNewData(name);
+        const auto save = [&] { return SaveOutcome(name, "saved"); };
+        EXPECT_EQ(row.ByRoot ? save() : test::RunUnprivileged(save), 0) << row.Name;
         EXPECT_EQ(test::ReadFileBytes(name).size(), 8u) << row.Name;
         EXPECT_EQ(Attributes(name), attributes) << row.Name;
         EXPECT_EQ(ModeOf(name), mode) << row.Name;
+        if (root && row.Colleague != TColleague::Unchecked) {
+            const bool letIn = row.Colleague == TColleague::LetIn;
+            const int opened = test::WaitForChild(test::StartAsUser(kOtherUser, [&] {
+                return ::open(name.c_str(), (letIn ? O_RDWR : O_RDONLY) | O_CLOEXEC) >= 0 ? 1 : 0;
+            }));
+            EXPECT_EQ(opened, letIn ? 1 : 0) << row.Name;
+        }
     }
     EXPECT_EQ(EntriesIn(dir.Path()), made);
-    const std::string denied = dir.File("denied.jpg");
-    if (::geteuid() == 0 && fs::exists(denied)) {
-        const auto opens = [&] { return ::open(denied.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 1 : 0; };
-        EXPECT_EQ(test::RunUnprivileged(opens), 0) << "the user the ACL shuts out reads the file";
-    }
 }
 
 // A new file in a folder with a default ACL once got the umask's mode over
