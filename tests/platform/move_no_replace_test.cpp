@@ -94,7 +94,7 @@ TEST_F(MoveNoReplace, CopiesKeepModeAndTimes)
     }
 }
 
-constexpr uid_t kNobody = test::kUser;
+constexpr uid_t kNobody = test::kUnprivilegedUser;
 constexpr uid_t kOtherUser = 4242;
 
 // Keeping a copy's mode and times once followed any link at the copy's

@@ -14,14 +14,12 @@
 
 namespace lumeno::test {
 
-constexpr uid_t kUser = 65534;
-
 class SharedFolders {
 public:
     explicit SharedFolders(uid_t sharedOwner = 0)
     {
         ::chmod(dir_.Path().c_str(), 0755);
-        MakeFolder(home_, kUser, 0700);
+        MakeFolder(home_, kUnprivilegedUser, 0700);
         MakeFolder(shared_, sharedOwner, 01777);
     }
 
@@ -33,7 +31,7 @@ public:
     {
         const std::string path = (home_ / name).string();
         WriteFileBytes(path, bytes);
-        Own(path, kUser, 0600);
+        Own(path, kUnprivilegedUser, 0600);
         return path;
     }
 

@@ -189,7 +189,7 @@ TEST(SafeFileStream, AFailedWriteNamesTheUsersFileAndTheReason)
 }
 
 const std::vector<unsigned char> kOld {'o', 'l', 'd'};
-constexpr uid_t kNobody = test::kUser;
+constexpr uid_t kNobody = test::kUnprivilegedUser;
 
 void SaveNewData(const std::string& name)
 {
@@ -472,7 +472,7 @@ TEST(SafeFileStream, LeavesAnotherUsersFileInASharedFolderAndWhatIsNoPlainFile)
         const char* Name;
         TKind Kind;
         uid_t Owner;
-        const std::string& Outcome;
+        std::string Outcome;
     } rows[] = {
         {"theirs.jpg", TKind::File, kOtherUser, denied},
         {"theirs.fifo", TKind::Fifo, kOtherUser, denied},
@@ -493,14 +493,14 @@ TEST(SafeFileStream, LeavesAnotherUsersFileInASharedFolderAndWhatIsNoPlainFile)
         struct stat before {};
         ASSERT_EQ(::lstat(name.c_str(), &before), 0);
         const std::string expected =
-            &row.Outcome == &saved ? saved : "Cannot create file \"" + name + "\". " + row.Outcome;
+            row.Outcome == saved ? saved : "Cannot create file \"" + name + "\". " + row.Outcome;
         EXPECT_EQ(test::RunUnprivileged([&] { return SaveOutcome(name, expected); }), 0) << row.Name;
         struct stat after {};
         ASSERT_EQ(::lstat(name.c_str(), &after), 0) << row.Name;
         EXPECT_EQ(after.st_mode, before.st_mode) << row.Name;
         EXPECT_EQ(after.st_uid, row.Owner) << row.Name;
         if (row.Kind == TKind::File) {
-            EXPECT_EQ(test::ReadFileBytes(name).size(), &row.Outcome == &saved ? 8u : kOld.size()) << row.Name;
+            EXPECT_EQ(test::ReadFileBytes(name).size(), row.Outcome == saved ? 8u : kOld.size()) << row.Name;
         }
     }
     EXPECT_EQ(EntriesIn(shared), made);

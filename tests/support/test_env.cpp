@@ -131,7 +131,7 @@ int RunUnprivileged(const std::function<int()>& check)
 {
     if (::geteuid() != 0)
         return check();
-    return WaitForChild(StartAsUser(65534, check));
+    return WaitForChild(StartAsUser(kUnprivilegedUser, check));
 }
 
 pid_t StartAsUser(uid_t user, const std::function<int()>& check)

@@ -58,6 +58,9 @@ std::string RunOutput(const std::string& commandLine);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
+// The user "nobody", whom RunUnprivileged runs checks as.
+constexpr uid_t kUnprivilegedUser = 65534;
+
 // Runs the check in a child process as the unprivileged user "nobody" when
 // the tests run as root (root passes permission checks by accident), or in
 // this process otherwise. Returns the check's result; 255 when the child
