@@ -28,6 +28,8 @@ public:
         return *this;
     }
     int Get() const { return fd_; }
+    // Hands the descriptor over to the caller.
+    int Release() { return std::exchange(fd_, -1); }
     int Close()
     {
         const int r = ::close(fd_);

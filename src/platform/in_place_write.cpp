@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/fd.h"
+#include "platform/stop_signals_blocked.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -46,18 +47,27 @@ int OpenAnonymousTempFile()
     return ::open(error ? "/tmp" : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
-void ReplaceContentInPlace(int contentFd, const std::string& path, const std::string& nameForErrors)
+void ReplaceContentInPlace(int contentFd, int target, const TFolderEntry& entry, const std::string& nameForErrors)
 {
-    const TFd target(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    if (target.Get() < 0)
+    const TStopSignalsBlocked stopsWait;
+    TFd backup(entry.OpenUnnamed(0600));
+    if (backup.Get() < 0)
+        backup = TFd(OpenAnonymousTempFile());
+    if (backup.Get() < 0 || !Overwrite(target, backup.Get()))
         RaiseCannotWrite(nameForErrors, errno);
-    const TFd backup(OpenAnonymousTempFile());
-    if (backup.Get() < 0 || !Overwrite(target.Get(), backup.Get()))
-        RaiseCannotWrite(nameForErrors, errno);
-    if (Overwrite(contentFd, target.Get()))
+    const std::string kept = entry.ClaimNameBeside(
+        ".lumeno-old-", [&](const std::string& name) { return entry.LinkUnnamed(backup.Get(), name); });
+    const auto forget = [&] {
+        if (!kept.empty())
+            ::unlinkat(entry.Folder(), kept.c_str(), 0);
+    };
+    if (Overwrite(contentFd, target)) {
+        forget();
         return;
+    }
     const int err = errno;
-    Overwrite(backup.Get(), target.Get());
+    if (Overwrite(backup.Get(), target))
+        forget();
     RaiseCannotWrite(nameForErrors, err);
 }
 

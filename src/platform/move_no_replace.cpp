@@ -2,6 +2,7 @@
 
 #include "platform/absolute_path.h"
 #include "platform/fd.h"
+#include "platform/folder_entry.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -92,7 +93,7 @@ int CopyFileNoReplace(const std::string& From, const std::string& To)
         return errno;
     int error = CopyData(in.Get(), out.Get());
     if (error == 0)
-        error = KeepModeAndTimes(st, To);
+        error = KeepModeAndTimes(st, out.Get());
     if (error == 0 && ::fsync(out.Get()) != 0)
         error = errno;
     struct stat written {};
@@ -107,11 +108,24 @@ int CopyFileNoReplace(const std::string& From, const std::string& To)
 
 int KeepModeAndTimes(const struct stat& Source, const std::string& To)
 {
+    TFolderEntry entry;
+    if (const int error = entry.Walk(To))
+        return error;
+    // Changing the mode and times asks for ownership, not access: either way
+    // of opening serves.
+    TFd file(entry.Open(O_RDONLY));
+    if (file.Get() < 0 && errno == EACCES)
+        file = TFd(entry.Open(O_WRONLY));
+    return file.Get() < 0 ? errno : KeepModeAndTimes(Source, file.Get());
+}
+
+int KeepModeAndTimes(const struct stat& Source, int To)
+{
     // Before the mode, which a change of owner would strip of set-id bits.
-    if (::chown(To.c_str(), Source.st_uid, Source.st_gid) != 0 && errno != EPERM)
+    if (::fchown(To, Source.st_uid, Source.st_gid) != 0 && errno != EPERM)
         return errno;
     const struct timespec times[2] = {Source.st_atim, Source.st_mtim};
-    if (::chmod(To.c_str(), Source.st_mode & 07777) != 0 || ::utimensat(AT_FDCWD, To.c_str(), times, 0) != 0)
+    if (::fchmod(To, Source.st_mode & 07777) != 0 || ::futimens(To, times) != 0)
         return errno;
     return 0;
 }

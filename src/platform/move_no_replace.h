@@ -25,8 +25,12 @@ int CopyFileNoReplace(const std::string& From, const std::string& To);
 int MoveFileNoReplace(const std::string& From, const std::string& To);
 
 // Gives To the owner (where the process may), mode and times that Source
-// (a file's stat) records, as cp -p does. 0 or an errno value.
+// (a file's stat) records, as cp -p does. To is reached as a save reaches
+// its file (following the links a save follows) and then changed through
+// one descriptor. 0 or an errno value.
 int KeepModeAndTimes(const struct stat& Source, const std::string& To);
+// The same for the open file To.
+int KeepModeAndTimes(const struct stat& Source, int To);
 
 // Removes From, just copied to To, unless it changed since Before (its stat
 // taken before the copy): then both stay and the result is EBUSY. A source

@@ -2,17 +2,15 @@
 
 #include "platform/absolute_path.h"
 #include "platform/exception.h"
-#include "platform/fd.h"
+#include "platform/extended_attributes.h"
 #include "platform/in_place_write.h"
+#include "platform/stop_signals_blocked.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,92 +18,7 @@ namespace lumeno {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kFileBufferSize = 1 << 16;
-// Links followed before a chain counts as a loop, as the kernel counts.
-constexpr int kMaxLinks = 40;
-
-// The kernel's rule for links in shared folders (sticky and writable by
-// all, as /tmp): only a link of the user or of the folder's owner is
-// followed there, so another user cannot point a save at the user's files.
-bool MayFollow(const struct stat& link, const struct stat& folder)
-{
-    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-    const bool shared = (folder.st_mode & kShared) == kShared;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-// The body of a link, read from the very link that was checked.
-fs::path ReadLink(int link, const std::string& target)
-{
-    std::vector<char> body(PATH_MAX);
-    const ssize_t n = ::readlinkat(link, "", body.data(), body.size());
-    if (n < 0 || static_cast<std::size_t>(n) == body.size())
-        RaiseCannotCreate(target, n < 0 ? errno : ENAMETOOLONG);
-    return std::string(body.data(), static_cast<std::size_t>(n));
-}
-
-// Walks to the folder of an absolute path one name at a time, judging each
-// link met on the way, those reached through other links too. What cannot
-// be walked is left to the save's own open to report.
-void CheckFolderLinks(const fs::path& path, const std::string& target)
-{
-    const fs::path folders = path.parent_path();
-    std::vector<fs::path> rest(folders.begin(), folders.end());
-    std::reverse(rest.begin(), rest.end());
-    TFd folder(-1);
-    for (int links = 0; !rest.empty();) {
-        const fs::path name = rest.back();
-        rest.pop_back();
-        if (name.empty())
-            continue;
-        TFd next(name == "/" ? ::open("/", O_PATH | O_CLOEXEC)
-                             : ::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
-        if (next.Get() < 0 || ::fstat(next.Get(), &st) != 0)
-            return;
-        if (!S_ISLNK(st.st_mode)) {
-            folder = std::move(next);
-            continue;
-        }
-        struct stat at {};
-        if (++links > kMaxLinks)
-            RaiseCannotCreate(target, ELOOP);
-        if (::fstat(folder.Get(), &at) != 0 || !MayFollow(st, at))
-            RaiseCannotCreate(target, EACCES);
-        // The link's names take its place, the first to be walked next.
-        const fs::path body = ReadLink(next.Get(), target);
-        rest.insert(rest.end(), std::reverse_iterator(body.end()), std::reverse_iterator(body.begin()));
-    }
-}
-
-// The file a path names after following its symbolic links, so a save
-// replaces the link's target rather than the link; a dangling link names
-// the file to create. The kernel judges the whole chain first where its
-// rule for shared folders is on; every link on the way, in the folders of
-// the path as in its last name, is judged here as well, as the setting may
-// be off. A loop is refused as opening it would be.
-std::string FollowLinks(const std::string& path)
-{
-    if (TFd(::open(path.c_str(), O_PATH | O_CLOEXEC)).Get() < 0 && errno == EACCES)
-        RaiseCannotCreate(path, EACCES);
-    fs::path p = path;
-    for (int hops = 0;; ++hops) {
-        CheckFolderLinks(p, path);
-        const TFd link(::open(p.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
-        if (link.Get() < 0 || ::fstat(link.Get(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return p.string();
-        if (hops == kMaxLinks)
-            RaiseCannotCreate(path, ELOOP);
-        struct stat folder {};
-        if (::stat(p.parent_path().c_str(), &folder) != 0 || !MayFollow(st, folder))
-            RaiseCannotCreate(path, EACCES);
-        const fs::path next = ReadLink(link.Get(), path);
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-}
 
 // The mode a file created now gets: 0666 less the umask, read without
 // setting it, as other threads may be creating files. Private when unknown.
@@ -117,15 +30,6 @@ mode_t NewFileMode()
         if (line.rfind("Umask:", 0) == 0)
             return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
     return 0600;
-}
-
-// The read-only attribute is the owner's write bit; it holds for root too.
-void CheckWritable(const std::string& resolved, const struct stat& st, const std::string& target)
-{
-    if ((st.st_mode & S_IWUSR) == 0)
-        RaiseCannotCreate(target, EACCES);
-    if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)
-        RaiseCannotCreate(target, errno);
 }
 
 // A relative path would save into whatever folder the process happens to be in.
@@ -305,58 +209,108 @@ void TFileStream::Sync()
         RaiseCannotWrite(fileName_, errno);
 }
 
-TSafeFileStream::TSafeFileStream(const std::string& target)
-    : target_(AbsoluteTarget(target)), resolved_(FollowLinks(target))
+TSafeFileStream::TSafeFileStream(const std::string& target) : target_(AbsoluteTarget(target))
 {
-    struct stat st {};
-    const bool exists = ::stat(resolved_.c_str(), &st) == 0;
-    if (exists)
-        CheckWritable(resolved_, st, target_);
-    inPlace_ = exists && st.st_nlink > 1;
-    CreateTempBeside();
-    if (contentFd_ < 0) {
-        if (!exists || !FolderRefusesNewFiles(errno))
-            RaiseCannotCreate(target_, errno);
-        inPlace_ = true;
-        contentFd_ = OpenAnonymousTempFile();
-        if (contentFd_ < 0)
-            RaiseCannotCreate(target_, errno);
-    } else if (exists && !KeepOwner(st.st_uid, st.st_gid)) {
-        inPlace_ = true;
-    }
+    if (const int error = entry_.Walk(target_))
+        RaiseCannotCreate(target_, error);
+    if (entry_.Exists())
+        OpenOldFile();
+    inPlace_ = entry_.Exists() && entry_.Stat().st_nlink > 1;
+    CreateContentFile();
     // Errors name the user's file, not the temporary one.
-    const int fd = ::fcntl(contentFd_, F_DUPFD_CLOEXEC, 0);
+    const int fd = ::fcntl(content_.Get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         RaiseCannotCreate(target_, errno);
     OpenFd(fd, target_, true);
 }
 
-void TSafeFileStream::CreateTempBeside()
+void TSafeFileStream::OpenOldFile()
 {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = resolved_ + ".lumeno-" + std::to_string(rd() % 1000000000u);
-        // Private until Commit: whoever opens it now keeps reading after a chmod.
-        contentFd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (contentFd_ >= 0 || errno != EEXIST)
-            break;
+    const struct stat& st = entry_.Stat();
+    if (entry_.WriteRefused())
+        RaiseCannotCreate(target_, EACCES);
+    if (!S_ISREG(st.st_mode))
+        throw EFCreateError("Cannot create file \"" + target_ + "\". It is not a plain file");
+    // The read-only attribute is the owner's write bit; it holds for root too.
+    if ((st.st_mode & S_IWUSR) == 0)
+        RaiseCannotCreate(target_, EACCES);
+    old_ = TFd(entry_.Open(O_RDWR));
+    if (old_.Get() < 0 && errno == EACCES)
+        old_ = TFd(entry_.Open(O_WRONLY));
+    if (old_.Get() < 0)
+        RaiseCannotCreate(target_, errno);
+}
+
+void TSafeFileStream::CreateContentFile()
+{
+    // Without a name no one else can open it, and an interrupted save leaves
+    // nothing. A new file gets what its folder gives new files (the umask,
+    // or a default ACL); one that replaces a file stays private until it
+    // takes that file's permissions.
+    content_ = TFd(entry_.OpenUnnamed(old_.Get() >= 0 ? 0600 : 0666));
+    if (content_.Get() < 0 && errno == EOPNOTSUPP)
+        CreateNamedContentFile();
+    if (content_.Get() < 0) {
+        if (old_.Get() < 0 || !FolderRefusesNewFiles(errno))
+            RaiseCannotCreate(target_, errno);
+        inPlace_ = true;
+        content_ = TFd(OpenAnonymousTempFile());
+        if (content_.Get() < 0)
+            RaiseCannotCreate(target_, errno);
+    } else if (old_.Get() >= 0 && !KeepOwner()) {
+        inPlace_ = true;
     }
-    if (contentFd_ < 0)
-        temp_.clear();
 }
 
-bool TSafeFileStream::KeepOwner(uid_t owner, gid_t group)
+void TSafeFileStream::CreateNamedContentFile()
 {
+    temp_ = entry_.ClaimNameBeside(".lumeno-", [this](const std::string& name) {
+        // Private until Commit: whoever opens it now keeps reading after a chmod.
+        content_ = TFd(::openat(entry_.Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600));
+        return content_.Get() >= 0 ? 0 : errno;
+    });
+}
+
+bool TSafeFileStream::KeepOwner()
+{
+    const struct stat& old = entry_.Stat();
     struct stat own {};
-    if (::fstat(contentFd_, &own) == 0 && own.st_uid == owner && own.st_gid == group)
+    if (::fstat(content_.Get(), &own) == 0 && own.st_uid == old.st_uid && own.st_gid == old.st_gid)
         return true;
-    return ::fchown(contentFd_, owner, group) == 0;
+    return ::fchown(content_.Get(), old.st_uid, old.st_gid) == 0;
 }
 
-void TSafeFileStream::DropTemp()
+bool TSafeFileStream::CarryAttributes()
 {
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
+    // The mode last: the owner set before clears set-id bits, and an ACL
+    // sets the group bits.
+    struct stat old {};
+    return ::fstat(old_.Get(), &old) == 0 && CarryAclAndUserAttributes(old_.Get(), content_.Get()) &&
+           ::fchmod(content_.Get(), old.st_mode & 07777) == 0;
+}
+
+void TSafeFileStream::GiveTargetName()
+{
+    // A stop signal waits until the file has its name, so no other name of
+    // the save is left behind.
+    const TStopSignalsBlocked stopsWait;
+    if (temp_.empty()) {
+        if (old_.Get() < 0) {
+            const int error = entry_.LinkUnnamed(content_.Get(), entry_.Name());
+            if (error == 0)
+                return;
+            if (error != EEXIST)
+                RaiseCannotWrite(target_, error);
+        }
+        // A link cannot replace a file; a rename can, at once.
+        temp_ = entry_.ClaimNameBeside(
+            ".lumeno-", [this](const std::string& name) { return entry_.LinkUnnamed(content_.Get(), name); });
+        if (temp_.empty())
+            RaiseCannotWrite(target_, errno);
+    }
+    if (::renameat(entry_.Folder(), temp_.c_str(), entry_.Folder(), entry_.Name().c_str()) != 0)
+        RaiseCannotWrite(target_, errno);
     temp_.clear();
 }
 
@@ -367,29 +321,23 @@ TSafeFileStream::~TSafeFileStream()
     } catch (...) {
         // The new content is discarded anyway.
     }
-    if (!committed_ || inPlace_)
-        DropTemp();
-    if (contentFd_ >= 0)
-        ::close(contentFd_);
+    if (!temp_.empty())
+        ::unlinkat(entry_.Folder(), temp_.c_str(), 0);
 }
 
 void TSafeFileStream::Commit()
 {
     Sync();
     Close();
-    if (inPlace_) {
-        ReplaceContentInPlace(contentFd_, resolved_, target_);
-    } else {
-        // Set once the content is complete, and after the owner, which
-        // clears set-id bits.
-        struct stat st {};
-        const mode_t mode = ::stat(resolved_.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
-        if (::fchmod(contentFd_, mode) != 0)
-            RaiseCannotWrite(target_, errno);
-        if (::rename(temp_.c_str(), resolved_.c_str()) != 0)
-            RaiseCannotWrite(target_, errno);
-    }
-    committed_ = true;
+    // Once the content is complete: a named temporary file is private until then.
+    if (!inPlace_ && old_.Get() >= 0)
+        inPlace_ = !CarryAttributes();
+    else if (old_.Get() < 0 && !temp_.empty() && ::fchmod(content_.Get(), NewFileMode()) != 0)
+        RaiseCannotWrite(target_, errno);
+    if (inPlace_)
+        ReplaceContentInPlace(content_.Get(), old_.Get(), entry_, target_);
+    else
+        GiveTargetName();
 }
 
 // ---------------------------------------------------------------------------

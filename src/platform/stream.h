@@ -3,6 +3,8 @@
 // writes and seeks with 64-bit positions; ReadBuffer/WriteBuffer raise on a
 // short transfer.
 
+#include "platform/fd.h"
+#include "platform/folder_entry.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -78,18 +80,20 @@ private:
     int writeError_ = 0;
 };
 
-// Writes a file by way of a temporary file beside it (beside the file a
-// symbolic link leads to; in a sticky folder writable by all, only links of
-// the user or of the folder's owner are followed); Commit renames it over
-// that file, keeping an existing file's permissions, owner and group. The
-// temporary file is readable by the user alone until its content is
-// complete. A file that a rename would
-// change in another way (several hard links, a folder that cannot take the
-// temporary file, an owner the process cannot give) is rewritten in place
-// at Commit from the complete new content, its old bytes put back when that
-// fails. A file the user may not write, or a loop of links, is refused at
-// once. Errors name the target as given. Without Commit the old file stays
-// untouched and the temporary file is removed.
+// Writes a file by way of a new file without a name in its folder (the
+// folder of the file a symbolic link leads to; in a sticky folder writable
+// by all, only links of the user or of the folder's owner are followed, and
+// only the user's files or the folder owner's are written). Commit gives it
+// the file's name, keeping an existing file's permissions, owner, group,
+// ACL and user attributes. Everything after the walk to the folder is done
+// relative to that folder, so no folder or link swapped in meanwhile steers
+// the save. A file that a rename would change in another way (several hard
+// links, a folder that cannot take a new file, an owner or attribute the
+// process cannot give) is rewritten in place at Commit from the complete
+// new content, its old bytes put back when that fails. A file the user may
+// not write, one that is not a plain file, or a loop of links, is refused
+// at once. Errors name the target as given. Without Commit the old file
+// stays untouched and nothing is left beside it.
 class TSafeFileStream : public TFileStream {
 public:
     explicit TSafeFileStream(const std::string& target);
@@ -99,16 +103,21 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
-    void CreateTempBeside();
-    bool KeepOwner(uid_t owner, gid_t group);
-    void DropTemp();
+    void OpenOldFile();
+    void CreateContentFile();
+    void CreateNamedContentFile();
+    bool KeepOwner();
+    bool CarryAttributes();
+    void GiveTargetName();
 
     std::string target_;
-    std::string resolved_;
+    TFolderEntry entry_;
+    // The file to replace, open for reading and writing.
+    TFd old_ {-1};
+    TFd content_ {-1};
+    // The content's name in the folder while it has one of its own.
     std::string temp_;
-    int contentFd_ = -1;
     bool inPlace_ = false;
-    bool committed_ = false;
 };
 
 // A growable stream in memory.

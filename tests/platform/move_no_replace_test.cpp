@@ -1,4 +1,5 @@
 #include "platform/move_no_replace.h"
+#include "shared_folders.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,50 @@ TEST_F(MoveNoReplace, CopiesKeepModeAndTimes)
         EXPECT_EQ(st.st_mode & 07777, 0604u) << name;
         EXPECT_EQ(st.st_mtim.tv_sec, times[1].tv_sec) << name;
         EXPECT_EQ(st.st_mtim.tv_nsec, times[1].tv_nsec) << name;
+    }
+}
+
+constexpr uid_t kNobody = test::kUnprivilegedUser;
+constexpr uid_t kOtherUser = 4242;
+
+// Keeping a copy's mode and times once followed any link at the copy's
+// name, so another user's link in a shared folder gave the user's own
+// private file the mode of the copy's source.
+TEST_F(MoveNoReplace, KeepModeAndTimesFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users need root to set up";
+    const test::SharedFolders folders;
+    const std::string precious = folders.UserFile("precious.jpg", {'p'});
+    const std::string copy = (folders.Shared() / "copy.jpg").string();
+    test::WriteFileBytes(copy, {'c'});
+    ASSERT_EQ(::chown(copy.c_str(), kNobody, kNobody), 0);
+    ::chmod(copy.c_str(), 0600);
+    struct stat source = StatOf(dir.File("a"));
+    source.st_mode = S_IFREG | 0644;
+    source.st_uid = source.st_gid = kNobody;
+    source.st_mtim = {1000000000, 0};
+    const struct {
+        std::string To;
+        int Result;
+        std::string Changed;
+    } rows[] = {
+        {folders.Link("planted.jpg", precious, kOtherUser), EACCES, ""},
+        {copy, 0, copy},
+        {folders.Link("mine.jpg", precious, kNobody), 0, precious},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(test::RunUnprivileged([&] { return KeepModeAndTimes(source, row.To); }), row.Result) << row.To;
+        for (const std::string& file : {precious, copy}) {
+            const struct stat st = StatOf(file);
+            const bool changed = file == row.Changed;
+            EXPECT_EQ(st.st_mode & 07777, changed ? 0644u : 0600u) << row.To << " " << file;
+            EXPECT_EQ(st.st_mtim.tv_sec == source.st_mtim.tv_sec, changed) << row.To << " " << file;
+        }
+        if (!row.Changed.empty()) {
+            ::chmod(row.Changed.c_str(), 0600);
+            ::utimensat(AT_FDCWD, row.Changed.c_str(), nullptr, 0);
+        }
     }
 }
 

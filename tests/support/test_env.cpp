@@ -131,12 +131,22 @@ int RunUnprivileged(const std::function<int()>& check)
 {
     if (::geteuid() != 0)
         return check();
+    return WaitForChild(StartAsUser(kUnprivilegedUser, check));
+}
+
+pid_t StartAsUser(uid_t user, const std::function<int()>& check)
+{
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
             ::_exit(255);
         ::_exit(check() & 0xff);
     }
+    return child;
+}
+
+int WaitForChild(pid_t child)
+{
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return 255;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace lumeno::test {
@@ -57,12 +58,21 @@ std::string RunOutput(const std::string& commandLine);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
+// The user "nobody", whom RunUnprivileged runs checks as.
+constexpr uid_t kUnprivilegedUser = 65534;
+
 // Runs the check in a child process as the unprivileged user "nobody" when
 // the tests run as root (root passes permission checks by accident), or in
 // this process otherwise. Returns the check's result; 255 when the child
 // could not become that user or died. Keep the check to plain file work:
 // the child is a fork of a threaded process.
 int RunUnprivileged(const std::function<int()>& check);
+
+// Starts the check in a child process as the given user and group (the
+// tests must run as root), for checks where two users act at once; the
+// same rules as above. WaitForChild gives its result as RunUnprivileged does.
+pid_t StartAsUser(uid_t user, const std::function<int()>& check);
+int WaitForChild(pid_t child);
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at a private
 // folder for the whole test process (called by the test mains).
