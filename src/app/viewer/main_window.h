@@ -27,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace lumeno {
@@ -96,8 +97,10 @@ public:
     bool FullPicturePending() const { return !fullPath_.empty(); }
     // The folder whose files the list shows.
     const std::string& ListedFolder() const { return listedFolder_; }
-    // The path of a list item: the listed folder with a slash, then the caption.
-    std::string ItemPath(const QString& Caption) const;
+    // The path of a file of the list: the listed folder with a slash, then
+    // the file's name, as the file system's bytes (an item's, or one given).
+    std::string ItemPath(const QTreeWidgetItem* Item) const;
+    std::string ItemPath(const std::string& Name) const;
     QAction* Command(const char* Name) const;
     // Enables a command whose window is part of the program; the others stay off.
     void EnableCommand(const char* Name, bool Enabled);

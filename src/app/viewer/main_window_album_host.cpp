@@ -27,7 +27,7 @@ public:
             return paths;
         const QTreeWidget* list = Form1()->SLV1;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            paths.push_back(Form1()->ItemPath(list->topLevelItem(i)->text(0)));
+            paths.push_back(Form1()->ItemPath(list->topLevelItem(i)));
         return paths;
     }
 

@@ -70,11 +70,11 @@ protected:
     void TearDown() override { DDEHandler().SetMacroHandler(nullptr); }
 
     // A second start in its own thread, as a second process would be.
-    std::future<bool> SecondStart(const QStringList& args)
+    std::future<bool> SecondStart(const std::string& file)
     {
-        return std::async(std::launch::async, [this, args] {
+        return std::async(std::launch::async, [this, file] {
             TSingleInstance second(socket);
-            return second.Start(args);
+            return second.Start(file);
         });
     }
     bool Wait(std::future<bool>& result)
@@ -95,7 +95,7 @@ TEST_F(SingleInstance, ASecondStartWithAFileForwardsItAndEnds)
     ASSERT_TRUE(first.Listening());
     const std::string odd = dir.File("a \"b\"][c.jpg");
     test::WriteFileBytes(odd, {1});
-    auto result = SecondStart({QString::fromStdString(odd)});
+    auto result = SecondStart(odd);
     EXPECT_TRUE(Wait(result));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
     EXPECT_EQ(shown, std::vector<std::string>{odd});
@@ -111,7 +111,7 @@ TEST_F(SingleInstance, OnlyARegularFileIsHandedOver)
     ASSERT_EQ(::mkfifo(dir.File("pipe.jpg").c_str(), 0600), 0);
     for (const std::string& argument :
          {dir.Path().string(), std::string("--help"), dir.File("missing.jpg"), dir.File("pipe.jpg")}) {
-        auto result = SecondStart({QString::fromStdString(argument)});
+        auto result = SecondStart(argument);
         EXPECT_FALSE(Wait(result)) << argument;
     }
     QTest::qWait(50);
@@ -126,7 +126,7 @@ TEST_F(SingleInstance, NoServerOrAStaleSocketMakesThisStartTheServer)
     }
     test::WriteFileBytes(socket, {1}); // left behind by a start that died
     TSingleInstance first(socket);
-    EXPECT_FALSE(first.Start({QString::fromStdString(dir.File("x.jpg"))}));
+    EXPECT_FALSE(first.Start(dir.File("x.jpg")));
     EXPECT_TRUE(first.Listening());
 }
 
@@ -144,7 +144,7 @@ TEST_F(SingleInstance, TheSocketLivesInAPrivateFolderOrNowhere)
         qputenv("XDG_RUNTIME_DIR", saved);
 
     TSingleInstance alone("");
-    EXPECT_FALSE(alone.Start({QString::fromStdString(dir.File("x.jpg"))}));
+    EXPECT_FALSE(alone.Start(dir.File("x.jpg")));
     EXPECT_FALSE(alone.Listening());
     EXPECT_FALSE(QFileInfo::exists(".lock"));
 }

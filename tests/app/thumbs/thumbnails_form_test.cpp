@@ -167,8 +167,8 @@ TEST_F(ThumbnailsForm, CommandsNeedTheirSelection)
     std::unique_ptr<QMimeData> data(form->SLV2->ReportView()->model()->mimeData(rows));
     const auto drag = DecodeListDrag(data.get());
     ASSERT_TRUE(drag);
-    EXPECT_EQ(drag->Folder.toStdString(), dir.Path().string());
-    EXPECT_EQ(drag->Captions, QStringList{"b.bmp"});
+    EXPECT_EQ(drag->Folder, dir.Path().string());
+    EXPECT_EQ(drag->Names, std::vector<std::string>{"b.bmp"});
     EXPECT_EQ(drag->Tag, 2);
 }
 

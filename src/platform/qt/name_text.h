@@ -1,0 +1,24 @@
+#pragma once
+// File names and paths are the file system's bytes, which need not be
+// UTF-8. What a widget shows of one is made here; what a program does with
+// a file always takes the bytes, never the text shown.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QUrl;
+
+namespace lumeno {
+
+// The text shown for a name or path: bytes that are no UTF-8 show as
+// U+FFFD, and control characters (a line break, a tab) as their visible
+// symbols, so that a name stays on one line.
+QString NameText(std::string_view Name);
+
+// The bytes of the local file a URL names, its percent-escapes taken as
+// they are; "" when it names no local file.
+std::string LocalFileBytes(const QUrl& Url);
+
+} // namespace lumeno
