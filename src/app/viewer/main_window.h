@@ -8,7 +8,6 @@
 #include "app/viewer/pre_read.h"
 
 #include <QMainWindow>
-#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -218,7 +217,7 @@ public:
     // by that window.
     std::function<void(const std::string& Folder)> OnFilesDeleted;
     // Local files dropped on the window from other programs; set by the file mover.
-    std::function<void(const QStringList& Paths)> MoveDroppedFiles;
+    std::function<void(const std::vector<std::string>& Paths)> MoveDroppedFiles;
 
 protected:
     void showEvent(QShowEvent* Event) override;

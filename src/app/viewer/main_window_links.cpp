@@ -99,12 +99,9 @@ void LinkMainWindow(TForm1& Form)
     host = std::make_unique<TMainWindowHost>(Form);
     SetFilesHost(host.get());
     TWindowHolder<TfrmConvert>::Of().WhenMade([](TfrmConvert& Converter) { Converter.SetHost(host.get()); });
-    Form.MoveDroppedFiles = [](const QStringList& Paths) {
-        std::vector<std::string> paths;
-        for (const QString& path : Paths)
-            paths.push_back(path.toStdString());
+    Form.MoveDroppedFiles = [](const std::vector<std::string>& Paths) {
         if (TFilesHost* files = FilesHost())
-            MoveDroppedFiles(paths, *files);
+            MoveDroppedFiles(Paths, *files);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
 }

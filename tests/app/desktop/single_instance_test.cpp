@@ -46,6 +46,16 @@ TEST(MacroCommands, OpenMacroKeepsQuotesBracketsAndLineEndsInside)
     EXPECT_EQ(MacroFileName("[Open(\"/plain/path.jpg\")]"), "/plain/path.jpg");
 }
 
+// A path that is no UTF-8 is carried as its bytes, in the usual shape.
+TEST(MacroCommands, APathThatIsNoUtf8ArrivesWhole)
+{
+    const std::string path = "/p/caf\xe9 \xff.jpg";
+    const std::string macro = OpenMacro(path);
+    EXPECT_EQ(macro, "[Open(\"file:///p/caf%E9%20%FF.jpg\")]");
+    EXPECT_EQ(MacroFileName(macro), path);
+    EXPECT_EQ(OpenMacro("/p/\xc3\xa9.jpg"), "[Open(\"file:///p/%C3%A9.jpg\")]");
+}
+
 TEST(MacroCommands, CommandsWaitForTheHandler)
 {
     TDDEHandler handler;
@@ -102,6 +112,14 @@ TEST_F(SingleInstance, ASecondStartWithAFileForwardsItAndEnds)
 
     auto plain = SecondStart({});
     EXPECT_FALSE(Wait(plain)) << "a start without a file runs on its own";
+
+    // A name that is no UTF-8 reaches the running program as itself.
+    const std::string latin1 = dir.File("caf\xe9.jpg");
+    test::WriteFileBytes(latin1, {1});
+    auto bytes = SecondStart(latin1);
+    EXPECT_TRUE(Wait(bytes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 5000));
+    EXPECT_EQ(shown.back(), latin1);
 }
 
 TEST_F(SingleInstance, OnlyARegularFileIsHandedOver)
