@@ -38,9 +38,6 @@ void TfRename::Prepare(const std::string& Name)
     Edit1->selectAll();
 }
 
-std::string TfRename::NewName() const
-{
-    return Edit1->text() == NameText(oldName_) ? oldName_ : Edit1->text().toStdString();
-}
+std::string TfRename::NewName() const { return EditedName(Edit1->text(), oldName_); }
 
 } // namespace lumeno

@@ -29,6 +29,11 @@ QString NameText(std::string_view Name)
     return text;
 }
 
+std::string EditedName(const QString& Text, const std::string& Shown)
+{
+    return Text == NameText(Shown) ? Shown : Text.toStdString();
+}
+
 std::string LocalFileBytes(const QUrl& Url)
 {
     if (!Url.isLocalFile())

@@ -17,6 +17,11 @@ namespace lumeno {
 // symbols, so that a name stays on one line.
 QString NameText(std::string_view Name);
 
+// What a text field that was filled with Shown's text stands for: Shown's
+// own bytes while the text is left as it was (the text may not spell them),
+// else the text typed.
+std::string EditedName(const QString& Text, const std::string& Shown);
+
 // The bytes of the local file a URL names, its percent-escapes taken as
 // they are; "" when it names no local file.
 std::string LocalFileBytes(const QUrl& Url);
