@@ -17,7 +17,7 @@ QVariant NameData(const std::string& Name)
     return QByteArray::fromStdString(Name);
 }
 
-std::string NameOf(const QVariant& Data)
+std::string BytesOf(const QVariant& Data)
 {
     return Data.toByteArray().toStdString();
 }
@@ -44,17 +44,17 @@ void SetNameCell(QListWidgetItem& Item, const std::string& Name)
 
 std::string NameCell(const QTreeWidgetItem& Item, int Column)
 {
-    return NameOf(Item.data(Column, kNameRole));
+    return BytesOf(Item.data(Column, kNameRole));
 }
 
 std::string NameCell(const QModelIndex& Index)
 {
-    return NameOf(Index.data(kNameRole));
+    return BytesOf(Index.data(kNameRole));
 }
 
 std::string NameCell(const QListWidgetItem& Item)
 {
-    return NameOf(Item.data(kNameRole));
+    return BytesOf(Item.data(kNameRole));
 }
 
 QTreeWidgetItem* FindNameRow(const QTreeWidget& List, const std::string& Name)

@@ -27,7 +27,6 @@ bool ValidUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
-
 } // namespace
 
 std::string DdeSocketPath()

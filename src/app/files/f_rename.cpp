@@ -38,6 +38,9 @@ void TfRename::Prepare(const std::string& Name)
     Edit1->selectAll();
 }
 
-std::string TfRename::NewName() const { return EditedName(Edit1->text(), oldName_); }
+std::string TfRename::NewName() const
+{
+    return EditedName(Edit1->text(), oldName_);
+}
 
 } // namespace lumeno

@@ -59,7 +59,10 @@ void TfrmSaveThumbnail::SetDirPath(const std::string& Folder)
     eDirPath->setText(NameText(Folder));
 }
 
-std::string TfrmSaveThumbnail::DirPath() const { return EditedName(eDirPath->text(), dirPath_); }
+std::string TfrmSaveThumbnail::DirPath() const
+{
+    return EditedName(eDirPath->text(), dirPath_);
+}
 
 void TfrmSaveThumbnail::btnBrowseClick()
 {

@@ -458,7 +458,8 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
     TThumbnailBatch::TEvents events;
     events.OnItem = [this, items, total = items.size()](int index) {
         ProgressBar1->setValue(index);
-        SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " + NameOf(items[index].Source));
+        SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
+                        NameOf(items[index].Source));
     };
     events.OnReadError = [](const std::string& path) { ShowMessage("Error reading " + path); };
     events.OnWriteError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };

@@ -496,8 +496,7 @@ void TFileListViewDlg::ItemEdited(QStandardItem* item)
     if (filling_ || item->column() != 0)
         return;
     const int row = item->data(kRowRole).toInt();
-    if (row < 0 || row >= int(items_.size()) ||
-        item->text() == NameText(items_[std::size_t(row)].Caption))
+    if (row < 0 || row >= int(items_.size()) || item->text() == NameText(items_[std::size_t(row)].Caption))
         return;
     // The rename refills the list; the edited item goes with it.
     const std::string name = item->text().toStdString();

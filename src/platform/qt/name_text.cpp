@@ -6,17 +6,13 @@ namespace lumeno {
 
 namespace {
 
-// U+2400 and on picture the control characters; U+2424 stands for the
-// other line ends.
+// A line end shows as U+23CE, another control character as U+FFFD: marks
+// the common fonts draw (the control pictures at U+2400 they lack).
 QChar VisibleMark(char16_t c)
 {
-    if (c < 0x20)
-        return QChar(char16_t(0x2400 + c));
-    if (c == 0x7F)
-        return QChar(char16_t(0x2421));
-    if (c == 0x85 || c == 0x2028 || c == 0x2029)
-        return QChar(char16_t(0x2424));
-    return QChar(c);
+    const bool lineEnd = (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    return lineEnd ? QChar(char16_t(0x23CE)) : control ? QChar(QChar::ReplacementCharacter) : QChar(c);
 }
 
 } // namespace

@@ -13,8 +13,8 @@ class QUrl;
 namespace lumeno {
 
 // The text shown for a name or path: bytes that are no UTF-8 show as
-// U+FFFD, and control characters (a line break, a tab) as their visible
-// symbols, so that a name stays on one line.
+// U+FFFD, a line break as the mark U+23CE and other control characters as
+// U+FFFD, so that a name stays on one line.
 QString NameText(std::string_view Name);
 
 // What a text field that was filled with Shown's text stands for: Shown's

@@ -62,7 +62,8 @@ TEST(ListDrag, FilesOfAFileManagerAreTakenAsAListDrag)
     QMimeData twoFolders;
     twoFolders.setUrls({QUrl::fromLocalFile("/pics/a.jpg"), QUrl::fromLocalFile("/other/b.png"),
                         QUrl("https://example.com/c.jpg")});
-    EXPECT_EQ(DecodeListDrag(&twoFolders)->Paths(), (std::vector<std::string>{"/pics/a.jpg", "/other/b.png"}));
+    EXPECT_EQ(DecodeListDrag(&twoFolders)->Paths(),
+              (std::vector<std::string>{"/pics/a.jpg", "/other/b.png"}));
 
     QMimeData remote;
     remote.setUrls({QUrl("https://example.com/c.jpg")});
@@ -84,7 +85,8 @@ TEST(ListDrag, NamesKeepTheFileSystemsBytes)
     files.setData("text/uri-list", "file:///p%FF/caf%E9.jpg\r\nfile:///p%FF/caf%EF%BF%BD.jpg\r\n");
     const auto dropped = DecodeListDrag(&files);
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(dropped->Paths(), (std::vector<std::string>{"/p\xff/caf\xe9.jpg", "/p\xff/caf\xef\xbf\xbd.jpg"}));
+    EXPECT_EQ(dropped->Paths(),
+              (std::vector<std::string>{"/p\xff/caf\xe9.jpg", "/p\xff/caf\xef\xbf\xbd.jpg"}));
 }
 
 TEST(FileTypes, PicturesAreEveryTypeButVideo)

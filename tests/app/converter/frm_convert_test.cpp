@@ -387,13 +387,11 @@ TEST_F(Converter, UnreadableSourceIsReportedAndNothingIsWritten)
 TEST_F(Converter, DropsOfOneSupportedFileAreLoaded)
 {
     fs::copy_file(source, dir.File("other.tif"));
-    std::unique_ptr<QMimeData> refused(
-        EncodeListDrag({dir.Path().string(), {"clip.avi"}, 1}));
+    std::unique_ptr<QMimeData> refused(EncodeListDrag({dir.Path().string(), {"clip.avi"}, 1}));
     form->pgLeftDragDrop(refused.get());
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Can't convert " + dir.File("clip.avi")}));
 
-    std::unique_ptr<QMimeData> two(
-        EncodeListDrag({dir.Path().string(), {"a.tif", "other.tif"}, 1}));
+    std::unique_ptr<QMimeData> two(EncodeListDrag({dir.Path().string(), {"a.tif", "other.tif"}, 1}));
     form->pgLeftDragDrop(two.get());
     EXPECT_EQ(form->SourceFileName(), source);
 

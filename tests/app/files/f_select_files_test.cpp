@@ -20,13 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -392,7 +392,8 @@ TEST_F(Mover, EveryNameIsPreviewedMovedRenamedAndDeletedAsItself)
 {
     const std::string latin1 = "caf\xe9.bmp", lookAlike = "caf\xef\xbf\xbd.bmp", noLead = "\xff\xfe.bmp",
                       lineBreak = "line\nbreak.bmp";
-    const std::vector<std::pair<std::string, int>> files{{latin1, 11}, {lookAlike, 12}, {noLead, 13}, {lineBreak, 14}};
+    const std::vector<std::pair<std::string, int>> files{
+        {latin1, 11}, {lookAlike, 12}, {noLead, 13}, {lineBreak, 14}};
     for (const auto& [name, width] : files)
         WritePicture(source.File(name), width, 20);
     form.AutoUpdate->click();

@@ -6,8 +6,8 @@
 #include "app/files/files_host.h"
 #include "app/viewer/main_window_fixture.h"
 #include "app/viewer/main_window_links.h"
-#include "app/viewer/tool_switch.h"
 #include "app/viewer/picture_box.h"
+#include "app/viewer/tool_switch.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/view/pg_image.h"
@@ -78,17 +78,19 @@ TEST_F(NameBytes, EveryFileIsListedAndItsNameShownOnOneLine)
     OpenWithAll();
     QStringList shown = Captions();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("caf\uFFFD.jpg"), QString::fromUtf8("caf\uFFFD.jpg"),
-                                  QString::fromUtf8("line\u240Abreak.jpg"),
-                                  QString::fromUtf8("\uFFFD\uFFFD.jpg")}));
+    EXPECT_EQ(shown,
+              (QStringList{QString::fromUtf8("caf\uFFFD.jpg"), QString::fromUtf8("caf\uFFFD.jpg"),
+                           QString::fromUtf8("line\u23CEbreak.jpg"), QString::fromUtf8("\uFFFD\uFFFD.jpg")}));
 }
 
 // Each row opens its own file: the picture shown is the one of its width.
 TEST_F(NameBytes, EachRowShowsItsOwnFile)
 {
     TForm1& form = OpenWithAll();
-    const std::map<std::string, int> widths{
-        {pics_.File(kLatin1), 11}, {pics_.File(kLookAlike), 12}, {pics_.File(kNoLead), 13}, {pics_.File(kBreak), 14}};
+    const std::map<std::string, int> widths{{pics_.File(kLatin1), 11},
+                                            {pics_.File(kLookAlike), 12},
+                                            {pics_.File(kNoLead), 13},
+                                            {pics_.File(kBreak), 14}};
     std::set<std::string> shown;
     for (int i = 0; i < form.SLV1->topLevelItemCount(); ++i) {
         form.SLV1->clearSelection();
@@ -96,7 +98,8 @@ TEST_F(NameBytes, EachRowShowsItsOwnFile)
         Drain();
         const std::string path = form.CurrentFile();
         ASSERT_TRUE(widths.count(path)) << i << ": " << path;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.PGImage1->GetPixelGraphicWidth() == widths.at(path); }, 5000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return form.PGImage1->GetPixelGraphicWidth() == widths.at(path); }, 5000))
             << path;
         shown.insert(path);
     }
@@ -228,7 +231,8 @@ TEST_F(NameBytes, FilesDroppedFromAFileManagerAreMovedAsThemselves)
     test::WriteFileBytes(elsewhere.File(kLatin1), {'1'});
     QMimeData data;
     data.setData("text/uri-list",
-                 "file://" + QByteArray::fromStdString(elsewhere.File(kLatin1)).toPercentEncoding("/") + "\r\n");
+                 "file://" + QByteArray::fromStdString(elsewhere.File(kLatin1)).toPercentEncoding("/") +
+                     "\r\n");
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     // The window's own handler, as the application's dispatch reaches it
     // for a real drop.

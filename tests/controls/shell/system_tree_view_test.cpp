@@ -224,7 +224,7 @@ TEST_F(TreeTest, EveryFolderNameLeadsToItsOwnFolder)
     const std::vector<std::pair<std::string, QString>> folders{
         {"caf\xe9", QString::fromUtf8("caf\uFFFD")},
         {"caf\xef\xbf\xbd", QString::fromUtf8("caf\uFFFD")},
-        {"line\nbreak", QString::fromUtf8("line\u240Abreak")},
+        {"line\nbreak", QString::fromUtf8("line\u23CEbreak")},
     };
     for (const auto& [name, shown] : folders)
         fs::create_directories(a + "/" + name);

@@ -16,9 +16,9 @@ TEST(NameText, BytesThatAreNoUtf8AndControlsShowOnOneLine)
         {"\xc3\xa9t\xc3\xa9.png", u"\u00e9t\u00e9.png"},
         {"caf\xe9.jpg", u"caf\uFFFD.jpg"},
         {"\xff\xfe.jpg", u"\uFFFD\uFFFD.jpg"},
-        {"line\nbreak\r.jpg", u"line\u240Abreak\u240D.jpg"},
-        {"tab\tdel\x7f.jpg", u"tab\u2409del\u2421.jpg"},
-        {"para\xe2\x80\xa9.jpg", u"para\u2424.jpg"},
+        {"line\nbreak\r.jpg", u"line\u23CEbreak\u23CE.jpg"},
+        {"tab\tdel\x7f.jpg", u"tab\uFFFDdel\uFFFD.jpg"},
+        {"para\xe2\x80\xa9.jpg", u"para\u23CE.jpg"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(NameText(row.name), QString::fromUtf16(row.shown)) << row.name;
