@@ -7,6 +7,7 @@
 #include "app/common/file_list.h"
 #include "app/common/file_types.h"
 #include "app/common/list_drag.h"
+#include "app/common/name_cells.h"
 #include "platform/dialogs.h"
 
 #include <QFileDialog>
@@ -33,12 +34,12 @@ std::vector<TAlbumEntry> TfAlbum::Entries() const
 TAlbumEntry TfAlbum::EntryAt(int index) const
 {
     const QTreeWidgetItem* item = LVAlbum->topLevelItem(index);
-    return {item->text(0).toStdString(), item->text(1).toStdString(), item->data(0, RotationRole).toInt()};
+    return {NameCell(*item, 0), item->text(1).toStdString(), item->data(0, RotationRole).toInt()};
 }
 
 void TfAlbum::SetRow(QTreeWidgetItem* item, const TAlbumEntry& entry)
 {
-    item->setText(0, QString::fromStdString(entry.Path));
+    SetNameCell(*item, 0, entry.Path);
     item->setText(1, QString::fromStdString(StorableCaption(entry.Caption)));
     item->setData(0, RotationRole, entry.Rotation);
     item->setIcon(0, AlbumRotationIcon(entry.Rotation));
@@ -88,9 +89,9 @@ void TfAlbum::SelectIndex(int index)
 
 void TfAlbum::AddDroppedFiles(const TListDrag& drag)
 {
-    for (const QString& path : drag.Paths())
-        if (IsPictureFile(path.toStdString()))
-            AddEntry({path.toStdString(), "", 0});
+    for (const std::string& path : drag.Paths())
+        if (IsPictureFile(path))
+            AddEntry({path, "", 0});
 }
 
 void TfAlbum::ImportAllFilesClick()

@@ -1,28 +1,34 @@
 #include "app/common/list_drag.h"
 
+#include "app/common/file_operations.h"
+#include "platform/qt/name_text.h"
+
 #include <QDataStream>
-#include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
+#include <QList>
 #include <QMimeData>
 #include <QUrl>
 
+#include <filesystem>
+
 namespace lumeno {
 
-QStringList TListDrag::Paths() const
+std::vector<std::string> TListDrag::Paths() const
 {
-    QStringList paths;
-    const QString base = Folder.endsWith('/') ? Folder : Folder + '/';
-    for (const QString& caption : Captions)
-        paths << base + caption;
+    std::vector<std::string> paths;
+    for (const std::string& name : Names)
+        paths.push_back(JoinPath(Folder, name));
     return paths;
 }
 
 QMimeData* EncodeListDrag(const TListDrag& Drag)
 {
+    QList<QByteArray> names;
+    for (const std::string& name : Drag.Names)
+        names << QByteArray::fromStdString(name);
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << Drag.Folder << Drag.Captions << qint32(Drag.Tag);
+    out << QByteArray::fromStdString(Drag.Folder) << names << qint32(Drag.Tag);
     auto* data = new QMimeData;
     data->setData(ListDragMimeType, bytes);
     return data;
@@ -30,22 +36,33 @@ QMimeData* EncodeListDrag(const TListDrag& Drag)
 
 namespace {
 
+// As a file manager may write it: dots and doubled or trailing slashes go.
+std::string CleanPath(const std::string& Path)
+{
+    std::string clean = std::filesystem::path(Path).lexically_normal().string();
+    while (clean.size() > 1 && clean.back() == '/')
+        clean.pop_back();
+    return clean;
+}
+
 std::optional<TListDrag> LocalFilesDrag(const QMimeData& Data)
 {
-    QStringList paths;
-    for (const QUrl& url : Data.urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << QDir::cleanPath(url.toLocalFile());
-    if (paths.isEmpty())
+    std::vector<std::string> paths;
+    for (const QUrl& url : Data.urls()) {
+        const std::string path = LocalFileBytes(url);
+        if (!path.empty())
+            paths.push_back(CleanPath(path));
+    }
+    if (paths.empty())
         return std::nullopt;
     TListDrag drag;
-    drag.Folder = QFileInfo(paths.front()).path();
-    for (const QString& path : paths)
-        if (QFileInfo(path).path() != drag.Folder)
-            drag.Folder = QStringLiteral("/");
-    const qsizetype skip = drag.Folder == QStringLiteral("/") ? 1 : drag.Folder.size() + 1;
-    for (const QString& path : paths)
-        drag.Captions << path.mid(skip);
+    drag.Folder = FolderOf(paths.front());
+    for (const std::string& path : paths)
+        if (FolderOf(path) != drag.Folder)
+            drag.Folder = "/";
+    const std::size_t skip = drag.Folder == "/" ? 1 : drag.Folder.size() + 1;
+    for (const std::string& path : paths)
+        drag.Names.push_back(path.substr(skip));
     return drag;
 }
 
@@ -63,11 +80,16 @@ std::optional<TListDrag> DecodeListDrag(const QMimeData* Data)
     if (!Data->hasFormat(ListDragMimeType))
         return LocalFilesDrag(*Data);
     QDataStream in(Data->data(ListDragMimeType));
-    TListDrag drag;
+    QByteArray folder;
+    QList<QByteArray> names;
     qint32 tag = 0;
-    in >> drag.Folder >> drag.Captions >> tag;
+    in >> folder >> names >> tag;
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
+    TListDrag drag;
+    drag.Folder = folder.toStdString();
+    for (const QByteArray& name : names)
+        drag.Names.push_back(name.toStdString());
     drag.Tag = tag;
     return drag;
 }

@@ -1,26 +1,25 @@
 #pragma once
 // What a drag from one of the program's file lists carries: the list's
-// folder, the selected captions and the list's tag (1 = the main window's
-// list). Receivers (incremental rename, album, sheet creator, editor,
-// converter) read it, and read files dragged from a file manager the same
-// way (tag 0).
-
-#include <QString>
-#include <QStringList>
+// folder, the selected files' names and the list's tag (1 = the main
+// window's list). Receivers (incremental rename, album, sheet creator,
+// editor, converter) read it, and read files dragged from a file manager the
+// same way (tag 0). Folder and names are the file system's bytes.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QMimeData;
 
 namespace lumeno {
 
 struct TListDrag {
-    QString Folder;
-    QStringList Captions;
+    std::string Folder;
+    std::vector<std::string> Names;
     int Tag = 0;
 
-    // Folder + '/' + caption for every caption.
-    QStringList Paths() const;
+    // Folder + '/' + name for every name.
+    std::vector<std::string> Paths() const;
 };
 
 inline constexpr const char* ListDragMimeType = "application/x-lumeno-list-items";

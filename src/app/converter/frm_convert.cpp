@@ -492,9 +492,9 @@ void TfrmConvert::DeleteConvertedFileClick()
 void TfrmConvert::pgLeftDragDrop(const QMimeData* Data)
 {
     const std::optional<TListDrag> drag = DecodeListDrag(Data);
-    if (!drag || drag->Captions.size() != 1)
+    if (!drag || drag->Names.size() != 1)
         return;
-    const std::string path = drag->Paths().front().toStdString();
+    const std::string path = drag->Paths().front();
     if (!IsPictureFile(path)) {
         ShowMessage("Can't convert " + path);
         return;

@@ -1,5 +1,7 @@
 #include "app/desktop/dde_handler.h"
 
+#include "platform/qt/name_text.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -68,9 +70,9 @@ std::string MacroFileName(const std::string& Command)
     const std::size_t close = Command.find('"', open + 1);
     const std::string text = Command.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     if (text.rfind("file:", 0) == 0) {
-        const QUrl url(QString::fromStdString(text));
-        if (url.isLocalFile())
-            return url.toLocalFile().toStdString();
+        const std::string path = LocalFileBytes(QUrl(QString::fromStdString(text)));
+        if (!path.empty())
+            return path;
     }
     return text;
 }
@@ -78,8 +80,9 @@ std::string MacroFileName(const std::string& Command)
 std::string OpenMacro(const std::string& Path)
 {
     // Everything but unreserved characters and '/' is encoded, quotes and
-    // brackets included, so the command cannot be cut or split.
-    const QByteArray path = QUrl::toPercentEncoding(QString::fromStdString(Path), "/");
+    // brackets included, so the command cannot be cut or split; the bytes
+    // are encoded as they are, so a name that is no UTF-8 arrives whole.
+    const QByteArray path = QByteArray::fromStdString(Path).toPercentEncoding("/");
     return "[Open(\"file://" + path.toStdString() + "\")]";
 }
 

@@ -3,6 +3,7 @@
 #include "app/common/window_holder.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panels.h"
+#include "platform/qt/name_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -88,7 +89,7 @@ void TfSearch::btnFindClick()
     events.OnProgress = [this](const std::vector<std::string>& paths, const std::string& folder) {
         for (const std::string& path : paths) {
             results_.push_back(path);
-            ListBox1->addItem(QString::fromStdString(path));
+            ListBox1->addItem(NameText(path));
         }
         if (search_.Running() && !folder.empty())
             SetStatus(folder);
@@ -111,7 +112,7 @@ void TfSearch::Finished()
     QStringList items;
     items.reserve(static_cast<int>(results_.size()));
     for (const std::string& path : results_)
-        items << QString::fromStdString(path);
+        items << NameText(path);
     ListBox1->clear();
     ListBox1->addItems(items);
     btnStop->hide();
@@ -122,10 +123,11 @@ void TfSearch::Finished()
 
 void TfSearch::ListBox1DblClick()
 {
-    QListWidgetItem* item = ListBox1->currentItem();
-    if (search_.Running() || !item || !OnOpenFile)
+    // Rows follow the results: the path's bytes, not the text shown.
+    const int row = ListBox1->currentRow();
+    if (search_.Running() || row < 0 || row >= static_cast<int>(results_.size()) || !OnOpenFile)
         return;
-    OnOpenFile(item->text().toStdString());
+    OnOpenFile(results_[static_cast<std::size_t>(row)]);
 }
 
 void TfSearch::keyPressEvent(QKeyEvent* Event)

@@ -4,7 +4,6 @@
 #include "platform/regular_file.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -28,17 +27,6 @@ bool ValidUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
-// The absolute path of the one argument when it names a regular file:
-// only that is handed over; a folder, an option or anything else starts a
-// program of its own. "" otherwise.
-std::string ForwardedFile(const QStringList& arguments)
-{
-    if (arguments.size() != 1)
-        return {};
-    const std::string path = QFileInfo(arguments.front()).absoluteFilePath().toStdString();
-    return IsRegularFile(path) ? path : std::string();
-}
-
 } // namespace
 
 std::string DdeSocketPath()
@@ -56,11 +44,13 @@ TSingleInstance::~TSingleInstance() = default;
 
 bool TSingleInstance::Listening() const { return server_ && server_->isListening(); }
 
-bool TSingleInstance::Start(const QStringList& Arguments)
+bool TSingleInstance::Start(const std::string& StartFile)
 {
     if (socketPath_.empty())
         return false;
-    const std::string file = ForwardedFile(Arguments);
+    // Only a regular file is handed over; a folder, an option or anything
+    // else starts a program of its own.
+    const std::string file = IsRegularFile(StartFile) ? StartFile : std::string();
     if (!file.empty() && Forward(file))
         return true;
     // Two first starts at once: the second waits and then finds the first.
@@ -130,10 +120,10 @@ void TSingleInstance::ReadLines(QLocalSocket* Socket)
         Socket->abort();
 }
 
-bool StartSingleInstance(const QStringList& Arguments)
+bool StartSingleInstance(const std::string& StartFile)
 {
     auto* instance = new TSingleInstance(DdeSocketPath(), QCoreApplication::instance());
-    if (!instance->Start(Arguments))
+    if (!instance->Start(StartFile))
         return false;
     delete instance;
     return true;

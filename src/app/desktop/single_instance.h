@@ -4,7 +4,6 @@
 // there and ends. Received lines go to the macro dispatcher on the main thread.
 
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -28,10 +27,11 @@ public:
     explicit TSingleInstance(std::string SocketPath = DdeSocketPath(), QObject* Parent = nullptr);
     ~TSingleInstance() override;
 
-    // With exactly one argument naming a regular file, a running instance
-    // is asked to show it: true when it answered, and this start should end. Otherwise
-    // this start becomes the server unless one runs already.
-    bool Start(const QStringList& Arguments);
+    // When StartFile (the one file argument made absolute; "" for none)
+    // is a regular file, a running instance is asked to show it: true when
+    // it answered, and this start should end. Otherwise this start becomes
+    // the server unless one runs already.
+    bool Start(const std::string& StartFile);
     bool Listening() const;
     // Sends the open macro of Path to the server; true when it answered
     // within TimeoutMs.
@@ -50,6 +50,6 @@ private:
 // The entry point for main(), called before any window is made: returns
 // true when the start was handed to a running Lumeno (exit with 0). The
 // instance lives until the application ends.
-bool StartSingleInstance(const QStringList& Arguments);
+bool StartSingleInstance(const std::string& StartFile);
 
 } // namespace lumeno

@@ -5,12 +5,12 @@
 #include "platform/dialogs.h"
 #include "platform/qt/registry/reg_ini_file.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace lumeno {
@@ -268,7 +268,9 @@ std::optional<TWallpaperJob> PlanWallpaper(const std::string& File, const std::s
                    TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return std::nullopt;
     const std::string bitmap = WallpaperBitmapName(File);
-    if (QFileInfo::exists(QString::fromStdString(bitmap)) &&
+    // By its bytes: the name taken as text could miss a file that is there.
+    std::error_code ec;
+    if (std::filesystem::exists(bitmap, ec) &&
         MessageDlg("file " + bitmap + " already exists. Replace it?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return std::nullopt;
     return TWallpaperJob{File, {bitmap, Tile, Style}};

@@ -15,14 +15,14 @@ namespace lumeno {
 
 std::string DroppedPath(const TListDrag& Drag)
 {
-    if (Drag.Captions.size() != 1)
+    if (Drag.Names.size() != 1)
         return {};
-    std::string folder = Drag.Folder.toStdString();
+    std::string folder = Drag.Folder;
     if (folder.empty())
         folder = Drag.Tag == 1 ? EditorHost().TreeFolder() : EditorHost().ThumbFolder();
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return folder + Drag.Captions.front().toStdString();
+    return folder + Drag.Names.front();
 }
 
 bool HandleListDrop(QEvent* Event, const std::function<void(const std::string&)>& Load)

@@ -3,6 +3,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
+#include "platform/qt/name_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ TfDirAdd::TfDirAdd(QWidget* Parent) : QDialog(Parent)
 
 void TfDirAdd::Prepare(const std::string& Folder)
 {
-    Label1->setText(QString::fromStdString(JoinPath(Folder, "")));
+    Label1->setText(NameText(JoinPath(Folder, "")));
     NewFolder->clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
+#include "platform/qt/name_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,14 +29,18 @@ TfRename::TfRename(QWidget* Parent) : QDialog(Parent)
     AddOkCancel(*this, *layout);
 }
 
-void TfRename::Prepare(const std::string& Caption)
+void TfRename::Prepare(const std::string& Name)
 {
-    lOldName->setText(QString::fromStdString(Caption));
-    Edit1->setText(QString::fromStdString(Caption));
+    oldName_ = Name;
+    lOldName->setText(NameText(Name));
+    Edit1->setText(NameText(Name));
     Edit1->setFocus();
     Edit1->selectAll();
 }
 
-std::string TfRename::NewName() const { return Edit1->text().toStdString(); }
+std::string TfRename::NewName() const
+{
+    return EditedName(Edit1->text(), oldName_);
+}
 
 } // namespace lumeno

@@ -5,6 +5,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/file_types.h"
+#include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
 #include "app/common/window_holder.h"
 #include "app/files/files_host.h"
@@ -19,6 +20,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/name_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -200,7 +202,7 @@ std::vector<std::string> TfSelectFiles::Captions() const
 {
     std::vector<std::string> captions;
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i)
-        captions.push_back(SLV4->topLevelItem(i)->text(0).toStdString());
+        captions.push_back(NameCell(*SLV4->topLevelItem(i), 0));
     return captions;
 }
 
@@ -209,7 +211,7 @@ std::vector<std::string> TfSelectFiles::SelectedCaptions() const
     std::vector<std::string> captions;
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i)
         if (SLV4->topLevelItem(i)->isSelected())
-            captions.push_back(SLV4->topLevelItem(i)->text(0).toStdString());
+            captions.push_back(NameCell(*SLV4->topLevelItem(i), 0));
     return captions;
 }
 
@@ -220,7 +222,7 @@ void TfSelectFiles::SelectCaptions(const std::vector<std::string>& Wanted)
     QTreeWidgetItem* last = nullptr;
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = SLV4->topLevelItem(i);
-        if (wanted.count(item->text(0).toStdString())) {
+        if (wanted.count(NameCell(*item, 0))) {
             item->setSelected(true);
             last = item;
         }
@@ -248,7 +250,7 @@ void TfSelectFiles::FillSLV4()
     for (const int index : SortOrder(rows, FSortColumn, FAscending)) {
         const TFileRow& row = rows[std::size_t(index)];
         auto* item = new QTreeWidgetItem;
-        item->setText(0, QString::fromStdString(row.Name));
+        SetNameCell(*item, 0, row.Name);
         item->setText(1, QString::number(row.SizeKB));
         item->setText(2, QString::fromStdString(row.Type));
         item->setText(3, QString::fromStdString(FileTimeText(row.Time)));
@@ -284,7 +286,7 @@ void TfSelectFiles::Preview(const std::string& Caption)
         Tell("Error reading image file");
     }
     ALed1->SetValue(false);
-    pnlName->setText(QString::fromStdString(Caption));
+    pnlName->setText(NameText(Caption));
 }
 
 void TfSelectFiles::ShowPreview(const std::string& Path)
@@ -298,7 +300,7 @@ void TfSelectFiles::ShowPreview(const std::string& Path)
     QSize shown;
     QWidget* viewer = nullptr;
     if (type == TFileType::ftAVI) {
-        AVIPlay1->SetFileName(QString::fromStdString(Path));
+        AVIPlay1->SetFileName(Path);
         AVIPlay1->setGeometry(QRect(QPoint(4, 4), ShrinkAviSize({AVIPlay1->FrameWidth(), AVIPlay1->FrameHeight()})));
         shown = {AVIPlay1->FrameWidth(), AVIPlay1->FrameHeight()};
         viewer = AVIPlay1;

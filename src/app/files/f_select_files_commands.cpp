@@ -8,6 +8,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/help.h"
+#include "app/common/name_cells.h"
 #include "app/common/settings_store.h"
 #include "app/files/file_commands.h"
 #include "app/files/files_host.h"
@@ -18,6 +19,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/qt/name_text.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -182,7 +184,7 @@ void TfSelectFiles::SetSourceFolder(const std::string& Folder)
     STV4->SetSelection(Folder);
     FSettingFolder = false;
     ChangeNotify1->SetPathname(Folder);
-    setWindowTitle(QString::fromStdString(Folder));
+    setWindowTitle(NameText(Folder));
     FillSLV4();
 }
 
@@ -233,8 +235,8 @@ void TfSelectFiles::ChangeNotify1Change()
     // The names just listed: a file arriving meanwhile still counts as new next time.
     FNameList = std::set<std::string>(names.begin(), names.end());
     SLV4->viewport()->update();
-    FLastPreviewed = JoinPath(FSourceFolder, item->text(0).toStdString());
-    Preview(item->text(0).toStdString());
+    FLastPreviewed = JoinPath(FSourceFolder, NameCell(*item, 0));
+    Preview(NameCell(*item, 0));
 }
 
 void TfSelectFiles::SLV4ColumnClick(int Column)
@@ -256,10 +258,10 @@ std::vector<std::string> TfSelectFiles::SelectionAndSuccessor(std::string& Succe
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i) {
         flags.push_back(SLV4->topLevelItem(i)->isSelected());
         if (flags.back())
-            captions.push_back(SLV4->topLevelItem(i)->text(0).toStdString());
+            captions.push_back(NameCell(*SLV4->topLevelItem(i), 0));
     }
     const int successor = DeleteSuccessor(flags);
-    Successor = successor < 0 ? std::string() : SLV4->topLevelItem(successor)->text(0).toStdString();
+    Successor = successor < 0 ? std::string() : NameCell(*SLV4->topLevelItem(successor), 0);
     return captions;
 }
 
@@ -301,7 +303,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
             if (!problem && Mode == TTransferMode::Move)
                 FNameList.erase(caption);
             const QSignalBlocker quiet(SLV4);
-            for (QTreeWidgetItem* item : SLV4->findItems(QString::fromStdString(caption), Qt::MatchExactly))
+            if (QTreeWidgetItem* item = FindNameRow(*SLV4, caption))
                 item->setSelected(false);
             SLV4->viewport()->repaint();
         }
@@ -379,7 +381,7 @@ void TfSelectFiles::RenameFileClick()
     TBusy busy(*this);
     if (const auto renamed = RenameFileCommand(FSourceFolder, caption)) {
         for (QTreeWidgetItem* item : SLV4->selectedItems())
-            item->setText(0, QString::fromStdString(*renamed));
+            SetNameCell(*item, 0, *renamed);
         RebuildNameList();
     }
 }

@@ -4,6 +4,7 @@
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
 #include "controls/shell/file_utils.h"
+#include "platform/qt/name_text.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -69,8 +70,8 @@ TFileAttrForm::TFileAttrForm(QWidget* Parent) : QDialog(Parent)
 void TFileAttrForm::Prepare(const std::string& Folder, const std::string& Caption)
 {
     const std::string path = JoinPath(Folder, Caption);
-    FileDirName->setText(QString::fromStdString(Caption));
-    FilePathName->setText(QString::fromStdString(Folder));
+    FileDirName->setText(NameText(Caption));
+    FilePathName->setText(NameText(Folder));
     ChangeDate->setText(QString::fromStdString(FileDateText(GetFileDateTime(path))));
     const TAttrChoice choice = AttrChoiceOf(FileGetAttr(path));
     ReadOnly->setChecked(choice.ReadOnly);

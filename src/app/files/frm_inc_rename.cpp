@@ -4,6 +4,7 @@
 #include "app/common/file_types.h"
 #include "app/common/help.h"
 #include "app/common/list_drag.h"
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/files/files_host.h"
 #include "app/files/inc_rename.h"
@@ -111,11 +112,16 @@ std::vector<std::string> TfrmIncRename::Entries() const
 {
     std::vector<std::string> entries;
     for (int i = 0; i < lbRenameFiles->count(); ++i)
-        entries.push_back(lbRenameFiles->item(i)->text().toStdString());
+        entries.push_back(NameCell(*lbRenameFiles->item(i)));
     return entries;
 }
 
-void TfrmIncRename::AddEntry(const std::string& Path) { lbRenameFiles->addItem(QString::fromStdString(Path)); }
+void TfrmIncRename::AddEntry(const std::string& Path)
+{
+    auto* item = new QListWidgetItem;
+    SetNameCell(*item, Path);
+    lbRenameFiles->addItem(item);
+}
 
 void TfrmIncRename::OpenFromMainWindow(const QWidget* MainWindow)
 {
@@ -136,9 +142,9 @@ void TfrmIncRename::DropFiles(const QMimeData* Data)
     const std::optional<TListDrag> drag = DecodeListDrag(Data);
     if (!drag)
         return;
-    for (const QString& path : drag->Paths())
-        if (IsPictureFile(path.toStdString()))
-            AddEntry(path.toStdString());
+    for (const std::string& path : drag->Paths())
+        if (IsPictureFile(path))
+            AddEntry(path);
 }
 
 void TfrmIncRename::ImportCurrentDirectory()
@@ -174,7 +180,7 @@ void TfrmIncRename::RenameClick()
         renamed = RunIncRename(entries, txtNewName->text().toStdString(), start);
     }
     for (int i = 0; i < static_cast<int>(renamed.size()); ++i)
-        lbRenameFiles->item(i)->setText(QString::fromStdString(renamed[static_cast<std::size_t>(i)]));
+        SetNameCell(*lbRenameFiles->item(i), renamed[static_cast<std::size_t>(i)]);
     if (TFilesHost* host = FilesHost())
         host->Update1Click();
 }

@@ -2,6 +2,7 @@
 
 #include "app/common/file_types.h"
 #include "app/common/list_drag.h"
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/sheet/frm_glimpset_options.h"
 #include "app/sheet/sheet_builder.h"
@@ -147,7 +148,7 @@ void TfrmThumbEdit::UpdateItemCommands()
 std::string TfrmThumbEdit::SelectedPath() const
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
+    return selected.isEmpty() ? std::string() : NameCell(*selected.front());
 }
 
 void TfrmThumbEdit::ViewImage1Click()
@@ -165,11 +166,13 @@ void TfrmThumbEdit::ImageProperties1Click()
     ShowImageProperties(path);
 }
 
-void TfrmThumbEdit::AddFiles(const QStringList& paths)
+void TfrmThumbEdit::AddFiles(const std::vector<std::string>& paths)
 {
-    for (const QString& path : paths)
-        if (IsPictureFile(path.toStdString()))
-            ListBox1->addItem(path);
+    for (const std::string& path : paths)
+        if (IsPictureFile(path)) {
+            auto* item = new QListWidgetItem(ListBox1);
+            SetNameCell(*item, path);
+        }
 }
 
 void TfrmThumbEdit::GenerateGlimpset1Click()
@@ -180,7 +183,7 @@ void TfrmThumbEdit::GenerateGlimpset1Click()
     }
     std::vector<std::string> files;
     for (int i = 0; i < ListBox1->count(); ++i)
-        files.push_back(ListBox1->item(i)->text().toStdString());
+        files.push_back(NameCell(*ListBox1->item(i)));
     setCursor(Qt::BusyCursor);
     try {
         builder_->Start(frmGlimpsetOptions()->Options(), files,

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QListWidget;
@@ -34,7 +36,7 @@ public:
     ~TfrmThumbEdit() override;
 
     // Appends the viewable files among the paths (the start-up's file list).
-    void AddFiles(const QStringList& paths);
+    void AddFiles(const std::vector<std::string>& paths);
 
     QMenuBar* MainMenu1;
     QAction* GenerateGlimpset1;

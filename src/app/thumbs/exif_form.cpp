@@ -4,11 +4,13 @@
 #include "app/thumbs/exif_reader.h"
 #include "controls/shell/format_date_time.h"
 
-#include <QFileInfo>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace lumeno {
 
@@ -78,7 +80,9 @@ std::string TfrmEXIF::GetExifDateTime(const std::string& Path)
 {
     if (auto value = ExifDateTime(ReadExifFile(Path)))
         return *value;
-    return FormatDateTime("c", QFileInfo(QString::fromStdString(Path)).lastModified());
+    struct stat file {};
+    const bool found = ::stat(Path.c_str(), &file) == 0;
+    return FormatDateTime("c", found ? QDateTime::fromSecsSinceEpoch(file.st_mtime) : QDateTime());
 }
 
 } // namespace lumeno

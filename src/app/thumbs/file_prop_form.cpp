@@ -5,6 +5,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/name_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -103,7 +104,7 @@ void TfrmFileProp::paintEvent(QPaintEvent*)
 void TfrmFileProp::FormShow()
 {
     const TFileProperties props = ReadFileProperties(FileName);
-    Label17->setText(QString::fromStdString(props.FileName));
+    Label17->setText(NameText(props.FileName));
     Label1->setText(QString::fromStdString(props.Date));
     Label22->setText(QString::fromStdString(props.FileSize));
     PGImage2->SetPixelGraphic(nullptr);

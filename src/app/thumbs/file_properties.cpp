@@ -4,9 +4,10 @@
 #include "imagelib/format_registry.h"
 #include "imagelib/pixel_graphic.h"
 
-#include <QFileInfo>
+#include <QDateTime>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace lumeno {
 
@@ -20,13 +21,14 @@ TFileProperties ReadFileProperties(const std::string& Path)
     props.FileName = Path;
     TGraphicInfo info;
     props.InfoRead = GetGraphicFileInfo(Path, 0, info);
-    const QFileInfo file(QString::fromStdString(Path));
-    props.Exists = file.exists() && file.isFile();
+    // By its bytes: a path handed to Qt as text loses a name that is no UTF-8.
+    struct stat file {};
+    props.Exists = ::stat(Path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
     if (props.Exists) {
-        const QDateTime modified = file.lastModified();
+        const QDateTime modified = QDateTime::fromSecsSinceEpoch(file.st_mtime);
         props.Date = FormatDateTime(kShortDateFormat, modified) + FormatDateTime(" h:mm AM/PM", modified);
-        props.FileSize = std::to_string(file.size() / 1024 + 1) + "K";
-        props.Preview = props.InfoRead && file.size() < kPreviewSizeLimit;
+        props.FileSize = std::to_string(file.st_size / 1024 + 1) + "K";
+        props.Preview = props.InfoRead && file.st_size < kPreviewSizeLimit;
     }
     props.Type = info.FormatName;
     props.SubType = info.SubFormat;

@@ -1,10 +1,11 @@
 #include "app/thumbs/glimpset_form.h"
 
+#include "app/common/file_operations.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/qt/application.h"
+#include "platform/qt/name_text.h"
 #include "platform/qt/window_placement.h"
 
-#include <QFileInfo>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -34,7 +35,7 @@ TfrmGlimpset::TfrmGlimpset(QWidget* Parent) : QWidget(Parent, Qt::Window), PGIma
 
 void TfrmGlimpset::LoadFile(const std::string& Path)
 {
-    setWindowTitle(QFileInfo(QString::fromStdString(Path)).fileName());
+    setWindowTitle(NameText(NameOf(Path)));
     PGImage1->SetFileName(Path);
     FitToPicture();
 }

@@ -3,6 +3,7 @@
 #include "app/common/dialog_buttons.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/select_folder_form.h"
+#include "platform/qt/name_text.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -52,10 +53,20 @@ std::string TfrmSaveThumbnail::FileType() const { return cbFileType->currentText
 
 int TfrmSaveThumbnail::ThumbSize() const { return cbSize->currentText().section(' ', 0, 0).toInt(); }
 
+void TfrmSaveThumbnail::SetDirPath(const std::string& Folder)
+{
+    dirPath_ = Folder;
+    eDirPath->setText(NameText(Folder));
+}
+
+std::string TfrmSaveThumbnail::DirPath() const
+{
+    return EditedName(eDirPath->text(), dirPath_);
+}
+
 void TfrmSaveThumbnail::btnBrowseClick()
 {
-    frmSelectFolder()->Pick(eDirPath->text().toStdString(),
-                            [this](const std::string& folder) { eDirPath->setText(QString::fromStdString(folder)); });
+    frmSelectFolder()->Pick(DirPath(), [this](const std::string& folder) { SetDirPath(folder); });
 }
 
 } // namespace lumeno

@@ -21,6 +21,9 @@ public:
     std::string FileType() const;
     // The number before the first space of the size text.
     int ThumbSize() const;
+    // The folder to save in, as the file system's bytes.
+    void SetDirPath(const std::string& Folder);
+    std::string DirPath() const;
 
     QLineEdit* ePrefix;
     QComboBox* cbFileType;
@@ -33,6 +36,8 @@ public:
 
 private:
     void btnBrowseClick();
+
+    std::string dirPath_;
 };
 
 TfrmSaveThumbnail* frmSaveThumbnail();

@@ -1,6 +1,7 @@
 #include "app/thumbs/thumb_list_view.h"
 
 #include "app/common/list_drag.h"
+#include "app/common/name_cells.h"
 #include "controls/shell/format_date_time.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ int CaptionHeight(const QFont& Font)
 class TThumbListModel : public QStandardItemModel {
 public:
     using QStandardItemModel::QStandardItemModel;
-    QString Folder;
+    std::string Folder;
     int Tag = 2;
 
     QStringList mimeTypes() const override { return {QString::fromLatin1(ListDragMimeType)}; }
@@ -51,7 +52,7 @@ public:
         drag.Folder = Folder;
         drag.Tag = Tag;
         for (int row : rows)
-            drag.Captions << item(row, 0)->text();
+            drag.Names.push_back(NameCell(index(row, 0)));
         return EncodeListDrag(drag);
     }
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
@@ -213,7 +214,7 @@ void TThumbListView::SetIconSize(int Size)
 
 void TThumbListView::SetDragFolder(const std::string& Folder)
 {
-    static_cast<TThumbListModel*>(model_)->Folder = QString::fromStdString(Folder);
+    static_cast<TThumbListModel*>(model_)->Folder = Folder;
 }
 
 void TThumbListView::SetDragTag(int Tag) { static_cast<TThumbListModel*>(model_)->Tag = Tag; }
@@ -223,8 +224,9 @@ void TThumbListView::SetRows(const std::vector<TFileRow>& Rows)
     model_->removeRows(0, model_->rowCount());
     for (const TFileRow& row : Rows) {
         const QDateTime modified = QDateTime::fromSecsSinceEpoch(row.Time);
-        QList<QStandardItem*> items{new QStandardItem(QString::fromStdString(row.Name)),
-                                    new QStandardItem(QString::number(row.SizeKB)),
+        auto* name = new QStandardItem;
+        SetNameCell(*name, row.Name);
+        QList<QStandardItem*> items{name, new QStandardItem(QString::number(row.SizeKB)),
                                     new QStandardItem(QString::fromStdString(row.Type)),
                                     new QStandardItem(QString::fromStdString(FormatDateTime("c", modified)))};
         items[0]->setData(qint64(row.SizeKB), kSizeRole);
@@ -247,7 +249,7 @@ int TThumbListView::Count() const { return model_->rowCount(); }
 TFileRow TThumbListView::Row(int Index) const
 {
     const QStandardItem* name = model_->item(Index, 0);
-    return {name->text().toStdString(), name->data(kSizeRole).toLongLong(),
+    return {NameCell(name->index()), name->data(kSizeRole).toLongLong(),
             model_->item(Index, 2)->text().toStdString(), name->data(kTimeRole).toLongLong()};
 }
 

@@ -1,5 +1,6 @@
 #include "app/thumbs/thumbnails_form.h"
 
+#include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/file_prop_form.h"
@@ -16,7 +17,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -425,7 +425,7 @@ void TfrmThumbnails::ProcessSelectedThumbnails(const std::string& Folder)
         return;
     }
     TfrmSaveThumbnail* dialog = frmSaveThumbnail();
-    dialog->eDirPath->setText(QString::fromStdString(Folder));
+    dialog->SetDirPath(Folder);
     dialog->LNumSelected->setText(QString("Files to save: %1").arg(selected));
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(dialog, &QDialog::finished, this, [this, Folder, connection](int result) {
@@ -441,7 +441,7 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
     if (batch_.Running())
         return;
     TfrmSaveThumbnail* dialog = frmSaveThumbnail();
-    const std::string outFolder = IncludeTrailingSlash(dialog->eDirPath->text().toStdString());
+    const std::string outFolder = IncludeTrailingSlash(dialog->DirPath());
     std::vector<std::string> captions;
     for (int index : SLV2->SelectedIndexes())
         captions.push_back(SLV2->Row(index).Name);
@@ -458,8 +458,8 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
     TThumbnailBatch::TEvents events;
     events.OnItem = [this, items, total = items.size()](int index) {
         ProgressBar1->setValue(index);
-        const std::string name = QFileInfo(QString::fromStdString(items[index].Source)).fileName().toStdString();
-        SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " + name);
+        SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
+                        NameOf(items[index].Source));
     };
     events.OnReadError = [](const std::string& path) { ShowMessage("Error reading " + path); };
     events.OnWriteError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };

@@ -1,5 +1,6 @@
 #include "app/viewer/bm_edit.h"
 
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 
 #include <QHBoxLayout>
@@ -58,11 +59,9 @@ TfBMEdit::TfBMEdit(QWidget* Parent) : QDialog(Parent)
 void TfBMEdit::SetEntries(const std::vector<std::string>& Folders)
 {
     ListBox1->clear();
-    for (const std::string& folder : Folders) {
-        // The text is for showing; the bytes go back to the file as read.
-        auto* item = new QListWidgetItem(QString::fromStdString(folder), ListBox1);
-        item->setData(Qt::UserRole, QByteArray::fromStdString(folder));
-    }
+    // The text is for showing; the bytes go back to the file as read.
+    for (const std::string& folder : Folders)
+        SetNameCell(*new QListWidgetItem(ListBox1), folder);
     if (ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
 }
@@ -71,7 +70,7 @@ std::vector<std::string> TfBMEdit::Entries() const
 {
     std::vector<std::string> entries;
     for (int i = 0; i < ListBox1->count(); ++i)
-        entries.push_back(ListBox1->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+        entries.push_back(NameCell(*ListBox1->item(i)));
     return entries;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The report list of a folder's files: a drag from it carries the folder,
-// the selected captions and the list's tag.
+// the selected files' names and the list's tag.
 
 #include <QTreeWidget>
 

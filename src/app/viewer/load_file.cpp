@@ -1,5 +1,6 @@
 #include "app/viewer/load_file.h"
 
+#include "app/common/file_operations.h"
 #include "app/common/view_fit.h"
 #include "app/viewer/first_picture.h"
 #include "app/viewer/main_window.h"
@@ -16,7 +17,6 @@
 #include "platform/exception.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QToolButton>
 
@@ -56,14 +56,14 @@ void TLoadFile::LoadInto(const std::string& Path)
 {
     form_.DropFullPicture();
     form_.SetStatus(2, SizeText(GetFileSizeByName(Path)));
-    const std::string name = QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
+    const std::string name = NameOf(Path);
     form_.HideViewers();
     const bool movie = ext_ == "AVI";
     form_.EnableCommand("Convert1", !movie);
     form_.EnableCommand("EditFileinLumeno1", !movie);
     if (movie) {
         TDCAVIPlay* player = form_.AVIPlay1;
-        player->SetFileName(QString::fromStdString(Path));
+        player->SetFileName(Path);
         if (!player->IsOpen())
             throw Exception("Cannot open " + Path);
         const QSize frame(player->FrameWidth(), player->FrameHeight());

@@ -14,7 +14,6 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -45,7 +44,7 @@ int main(int argc, char** argv)
     TQtDialogs dialogs;
     SetDialogs(&dialogs);
     StartImageLibrary();
-    const TStartRequest request = ParseArguments(app.arguments().mid(1), QDir::currentPath());
+    const TStartRequest request = ParseCommandLine(argc, argv);
     const TToolTable& tools = ToolWindows();
     const auto tool = tools.find(request.Tool);
     if (!request.Tool.empty() && tool == tools.end()) {
@@ -54,7 +53,7 @@ int main(int argc, char** argv)
     }
     // A start with one file while Lumeno runs hands the file over; otherwise
     // this start listens before any window exists.
-    if (request.Tool.empty() && StartSingleInstance(app.arguments().mid(1))) {
+    if (request.Tool.empty() && StartSingleInstance(request.StartFile)) {
         PGShutdown();
         SetDialogs(nullptr);
         return 0;

@@ -1,5 +1,7 @@
 #include "app/viewer/main_window.h"
 
+#include "app/common/file_operations.h"
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/editor/editor_host.h"
 #include "app/editor/frm_acquire.h"
@@ -22,7 +24,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -34,6 +35,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace lumeno {
 
@@ -336,15 +339,15 @@ void TForm1::OpenStartFolder()
         if (folder == "c:\\" || folder == "C:\\")
             folder = SettingDefault("Directory");
         // A bare name would list the working folder's namesake.
-        if (IsAbsolutePath(folder) && QFileInfo(QString::fromStdString(folder)).isDir())
+        std::error_code ec;
+        if (IsAbsolutePath(folder) && std::filesystem::is_directory(folder, ec))
             open(folder);
         return;
     }
-    const QFileInfo start(QString::fromStdString(startFile_));
-    const std::string folder = start.absolutePath().toStdString();
+    const std::string folder = FolderOf(startFile_);
     open(folder);
     // The argument's own folder, even when the tree could not select it.
-    ShowFile(IncludeBackslash(folder) + start.fileName().toStdString());
+    ShowFile(IncludeBackslash(folder) + NameOf(startFile_));
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)
@@ -410,22 +413,26 @@ std::string TForm1::Folder() const
     return STV1->Selection();
 }
 
-std::string TForm1::ItemPath(const QString& Caption) const
+std::string TForm1::ItemPath(const QTreeWidgetItem* Item) const
+{
+    return ItemPath(NameCell(*Item, 0));
+}
+
+std::string TForm1::ItemPath(const std::string& Name) const
 {
     // The folder the list shows: the tree may already have moved on.
-    return IncludeBackslash(listedFolder_) + Caption.toStdString();
+    return IncludeBackslash(listedFolder_) + Name;
 }
 
 void TForm1::SelectFileInList(const std::string& Path)
 {
-    const QFileInfo info(QString::fromStdString(Path));
-    if (!info.exists())
+    std::error_code ec;
+    if (!std::filesystem::exists(Path, ec))
         return;
     SLV1->clearSelection();
-    const QList<QTreeWidgetItem*> found = SLV1->findItems(info.fileName(), Qt::MatchExactly, 0);
-    if (found.isEmpty())
+    QTreeWidgetItem* item = FindNameRow(*SLV1, NameOf(Path));
+    if (!item)
         return;
-    QTreeWidgetItem* item = found.first();
     SLV1->setCurrentItem(item);
     item->setSelected(true);
     SLV1->scrollToItem(item);

@@ -8,7 +8,6 @@
 #include "app/viewer/pre_read.h"
 
 #include <QMainWindow>
-#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@ class QToolBar;
 class QToolButton;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace lumeno {
@@ -96,8 +96,10 @@ public:
     bool FullPicturePending() const { return !fullPath_.empty(); }
     // The folder whose files the list shows.
     const std::string& ListedFolder() const { return listedFolder_; }
-    // The path of a list item: the listed folder with a slash, then the caption.
-    std::string ItemPath(const QString& Caption) const;
+    // The path of a file of the list: the listed folder with a slash, then
+    // the file's name, as the file system's bytes (an item's, or one given).
+    std::string ItemPath(const QTreeWidgetItem* Item) const;
+    std::string ItemPath(const std::string& Name) const;
     QAction* Command(const char* Name) const;
     // Enables a command whose window is part of the program; the others stay off.
     void EnableCommand(const char* Name, bool Enabled);
@@ -215,7 +217,7 @@ public:
     // by that window.
     std::function<void(const std::string& Folder)> OnFilesDeleted;
     // Local files dropped on the window from other programs; set by the file mover.
-    std::function<void(const QStringList& Paths)> MoveDroppedFiles;
+    std::function<void(const std::vector<std::string>& Paths)> MoveDroppedFiles;
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -8,6 +8,7 @@
 #include "app/thumbs/glimpset_form.h"
 #include "app/viewer/main_window.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/name_text.h"
 
 #include <QTreeWidget>
 
@@ -27,7 +28,7 @@ public:
             return paths;
         const QTreeWidget* list = Form1()->SLV1;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            paths.push_back(Form1()->ItemPath(list->topLevelItem(i)->text(0)));
+            paths.push_back(Form1()->ItemPath(list->topLevelItem(i)));
         return paths;
     }
 
@@ -37,7 +38,7 @@ public:
         TfrmGlimpset* window = NewGlimpset(path, fAlbum());
         if (!window)
             return;
-        window->setWindowTitle(QString::fromStdString(path));
+        window->setWindowTitle(NameText(path));
         if (rotation != 0) {
             // The window shows the file as it is; the entry is seen turned.
             window->PGImage1->SetPixelGraphic(RotatedCopy(*window->PGImage1->GetPixelGraphic(), rotation * 90),

@@ -5,6 +5,7 @@
 #include "app/viewer/main_window.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/qt/name_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,7 +47,7 @@ void TForm1::LoadBookmarks()
 void TForm1::AddBookmarkItem(const std::string& Folder)
 {
     // '&' is shown as written, not as a mnemonic.
-    QAction* item = Bookmarks1->addAction(QString::fromStdString(Folder).replace("&", "&&"));
+    QAction* item = Bookmarks1->addAction(NameText(Folder).replace("&", "&&"));
     connect(item, &QAction::triggered, this, [this, Folder] { BookmarkClick(Folder); });
 }
 

@@ -39,7 +39,7 @@ namespace {
 std::string SelectedPath(TForm1& Form)
 {
     const QList<QTreeWidgetItem*> selected = Form.SLV1->selectedItems();
-    return selected.size() == 1 ? Form.ItemPath(selected.front()->text(0)) : std::string();
+    return selected.size() == 1 ? Form.ItemPath(selected.front()) : std::string();
 }
 
 std::vector<std::string> SelectedPaths(TForm1& Form)
@@ -48,7 +48,7 @@ std::vector<std::string> SelectedPaths(TForm1& Form)
     for (int i = 0; i < Form.SLV1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = Form.SLV1->topLevelItem(i);
         if (item->isSelected())
-            paths.push_back(Form.ItemPath(item->text(0)));
+            paths.push_back(Form.ItemPath(item));
     }
     return paths;
 }

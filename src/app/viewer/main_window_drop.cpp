@@ -2,6 +2,7 @@
 
 #include "app/common/list_drag.h"
 #include "app/viewer/main_window.h"
+#include "platform/qt/name_text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,15 +13,15 @@ namespace lumeno {
 
 namespace {
 
-QStringList LocalFiles(const QMimeData* data)
+std::vector<std::string> LocalFiles(const QMimeData* data)
 {
-    QStringList files;
+    std::vector<std::string> files;
     // The program's own list drags are not shell drops.
     if (!data->hasUrls() || data->hasFormat(ListDragMimeType))
         return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
+        if (const std::string file = LocalFileBytes(url); !file.empty())
+            files.push_back(file);
     return files;
 }
 
@@ -28,14 +29,14 @@ QStringList LocalFiles(const QMimeData* data)
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (MoveDroppedFiles && !LocalFiles(Event->mimeData()).isEmpty())
+    if (MoveDroppedFiles && !LocalFiles(Event->mimeData()).empty())
         Event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* Event)
 {
-    const QStringList files = LocalFiles(Event->mimeData());
-    if (files.isEmpty() || !MoveDroppedFiles)
+    const std::vector<std::string> files = LocalFiles(Event->mimeData());
+    if (files.empty() || !MoveDroppedFiles)
         return;
     Event->acceptProposedAction();
     MoveDroppedFiles(files);

@@ -2,6 +2,7 @@
 
 #include "app/common/file_deletion.h"
 #include "app/common/file_list.h"
+#include "app/common/name_cells.h"
 #include "app/viewer/main_window.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "platform/dialogs.h"
@@ -20,7 +21,7 @@ void TForm1::DeleteFile1Click()
     }
     if (confirmDeletions_) {
         const std::string question = selected.size() == 1
-                                         ? "Delete file " + selected.first()->text(0).toStdString() + "?"
+                                         ? "Delete file " + NameCell(*selected.first(), 0) + "?"
                                          : std::string("Delete selected files?");
         if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
             return;
@@ -32,10 +33,10 @@ void TForm1::DeleteFile1Click()
         const QTreeWidgetItem* item = SLV1->topLevelItem(i);
         flags.push_back(item->isSelected());
         if (item->isSelected())
-            paths.push_back(ItemPath(item->text(0)));
+            paths.push_back(ItemPath(item));
     }
     const int next = DeleteSuccessor(flags);
-    const std::string successor = next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next)->text(0));
+    const std::string successor = next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next));
     DeleteFiles(paths);
     SetStatus(3, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);

@@ -1,5 +1,6 @@
 #include "app/viewer/main_window_links.h"
 
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/converter/converter_host.h"
 #include "app/converter/frm_convert.h"
@@ -38,7 +39,7 @@ public:
     void Update1Click() override { form_.Update1Click(); }
     bool SelectAndShow(const std::string& Caption) override
     {
-        const std::string path = form_.ItemPath(QString::fromStdString(Caption));
+        const std::string path = form_.ItemPath(Caption);
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return false;
@@ -65,7 +66,7 @@ private:
         for (int i = 0; i < form_.SLV1->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = form_.SLV1->topLevelItem(i);
             if (!SelectedOnly || item->isSelected())
-                captions.push_back(item->text(0).toStdString());
+                captions.push_back(NameCell(*item, 0));
         }
         return captions;
     }
@@ -98,12 +99,9 @@ void LinkMainWindow(TForm1& Form)
     host = std::make_unique<TMainWindowHost>(Form);
     SetFilesHost(host.get());
     TWindowHolder<TfrmConvert>::Of().WhenMade([](TfrmConvert& Converter) { Converter.SetHost(host.get()); });
-    Form.MoveDroppedFiles = [](const QStringList& Paths) {
-        std::vector<std::string> paths;
-        for (const QString& path : Paths)
-            paths.push_back(path.toStdString());
+    Form.MoveDroppedFiles = [](const std::vector<std::string>& Paths) {
         if (TFilesHost* files = FilesHost())
-            MoveDroppedFiles(paths, *files);
+            MoveDroppedFiles(Paths, *files);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
 }
@@ -117,14 +115,14 @@ void MainRenameFile(TForm1& Form)
     QTreeWidgetItem* item = OneSelected(Form);
     if (!item)
         return;
-    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), item->text(0).toStdString()))
-        item->setText(0, QString::fromStdString(*renamed));
+    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), NameCell(*item, 0)))
+        SetNameCell(*item, 0, *renamed);
 }
 
 void MainFileAttributes(TForm1& Form)
 {
     if (QTreeWidgetItem* item = OneSelected(Form))
-        FileAttributesCommand(Form.ListedFolder(), item->text(0).toStdString());
+        FileAttributesCommand(Form.ListedFolder(), NameCell(*item, 0));
 }
 
 void MainAddFolder(TForm1& Form)
@@ -165,7 +163,7 @@ void MainConvert(TForm1& Form)
         ShowMessage("Click on an image filename first");
         return;
     }
-    const std::string path = Form.ItemPath(item->text(0));
+    const std::string path = Form.ItemPath(item);
     frmConvert()->SetSourceFileName(path);
     if (frmConvert()->isVisible())
         frmConvert()->LoadSourceFile(path);

@@ -3,6 +3,7 @@
 
 #include "app/common/file_list.h"
 #include "app/common/file_types.h"
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/exif_form.h"
 #include "app/viewer/main_window.h"
@@ -14,8 +15,9 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTreeWidget>
+
+#include <filesystem>
 
 namespace lumeno {
 
@@ -40,7 +42,7 @@ public:
 QTreeWidgetItem* NewItem(const TFileRow& row)
 {
     auto* item = new TFileItem;
-    item->setText(0, QString::fromStdString(row.Name));
+    SetNameCell(*item, 0, row.Name);
     item->setText(1, QString::number(row.SizeKB));
     item->setText(2, QString::fromStdString(row.Type));
     item->setData(0, kSizeRole, qint64(row.SizeKB));
@@ -52,7 +54,7 @@ QTreeWidgetItem* NewItem(const TFileRow& row)
 
 TFileRow RowOf(const QTreeWidgetItem* item)
 {
-    return {item->text(0).toStdString(), item->data(0, kSizeRole).toLongLong(), item->text(2).toStdString(),
+    return {NameCell(*item, 0), item->data(0, kSizeRole).toLongLong(), item->text(2).toStdString(),
             item->data(0, kTimeRole).toLongLong()};
 }
 
@@ -126,7 +128,8 @@ void TForm1::STV1Change()
 {
     const std::string folder = Folder();
     // The tree also reports the folders the window selects itself, once listed.
-    if (folder.empty() || folder == listedFolder_ || !QFileInfo(QString::fromStdString(folder)).isDir())
+    std::error_code ec;
+    if (folder.empty() || folder == listedFolder_ || !std::filesystem::is_directory(folder, ec))
         return;
     FillFileList(SLV1, folder, SB1, fileMask_);
     SortFileList(SLV1);
@@ -139,11 +142,12 @@ void TForm1::SLV1Change()
         copy->setVisible(false);
         return;
     }
-    const std::string path = ItemPath(SLV1->selectedItems().first()->text(0));
+    const std::string path = ItemPath(SLV1->selectedItems().first());
     if (path == lastCaption_)
         return;
     lastCaption_ = path;
-    if (QFileInfo::exists(QString::fromStdString(path)))
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
         ShowFile(path);
     if (TfrmEXIF* exif = MadeWindow<TfrmEXIF>())
         exif->RefreshExifData(path);

@@ -1,6 +1,8 @@
 // Showing a file in the viewer that suits it, and fitting it to the panel.
 
 #include "app/common/file_list.h"
+#include "app/common/file_operations.h"
+#include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/picture_box.h"
@@ -10,7 +12,6 @@
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
 
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -36,7 +37,7 @@ void TForm1::PreReadNext()
     const int next = SlideIndex(SLV1->topLevelItemCount(), first, true);
     if (next < 0)
         return;
-    const std::string path = ItemPath(SLV1->topLevelItem(next)->text(0));
+    const std::string path = ItemPath(SLV1->topLevelItem(next));
     if (path == currentFile_ || path == preRead_.Path() || Viewer(ShowExt(path)) != PGImage1)
         return;
     preRead_.Start(path, PGImage1->GetBackGroundColor());
@@ -44,11 +45,11 @@ void TForm1::PreReadNext()
 
 int TForm1::ShownRow() const
 {
-    const QString name = QFileInfo(QString::fromStdString(currentFile_)).fileName();
+    const std::string name = NameOf(currentFile_);
     if (ItemPath(name) != currentFile_)
         return -1;
-    const QList<QTreeWidgetItem*> found = SLV1->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? -1 : SLV1->indexOfTopLevelItem(found.first());
+    QTreeWidgetItem* found = FindNameRow(*SLV1, name);
+    return found ? SLV1->indexOfTopLevelItem(found) : -1;
 }
 
 void TForm1::ReadFullPicture(const std::string& Path, QSize Full)
@@ -147,7 +148,7 @@ void TForm1::ZoomIn1Click()
 void TForm1::ZoomOut1Click()
 {
     if (OneSelected(SLV1))
-        ShowFile(ItemPath(SLV1->selectedItems().first()->text(0)));
+        ShowFile(ItemPath(SLV1->selectedItems().first()));
 }
 
 void TForm1::AutoZoomClick()

@@ -54,7 +54,7 @@ void TForm1::LumenoBtnClick()
     if (SLV1->selectedItems().isEmpty()) {
         QTreeWidgetItem* first = SLV1->topLevelItem(0);
         SLV1->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect);
-        ShowFile(ItemPath(first->text(0)));
+        ShowFile(ItemPath(first));
     }
     const bool running = LumenoBtn->isChecked();
     Timer1->setInterval(UpDown1->value() * 1000);

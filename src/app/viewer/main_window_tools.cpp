@@ -53,7 +53,7 @@ void TForm1::InLumeno1Click()
 {
     if (!OneSelected(SLV1))
         return;
-    const std::string path = ItemPath(SLV1->selectedItems().first()->text(0));
+    const std::string path = ItemPath(SLV1->selectedItems().first());
     TWaitCursor wait;
     try {
         frmAcquire()->EditFile(path);

@@ -2,11 +2,15 @@
 
 #include "app/common/file_types.h"
 #include "platform/exception.h"
+#include "platform/fd.h"
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
+
+#include <fcntl.h>
 
 namespace lumeno {
 
@@ -24,9 +28,13 @@ void TPictureBox::LoadFromFile(const std::string& FileName)
         metafile_ = std::move(metafile);
         image_ = QImage();
     } else {
-        if (!IsRegularFile(FileName))
+        // Opened by its bytes: a path handed to Qt as text loses a name that
+        // is no UTF-8.
+        const TFd fd(IsRegularFile(FileName) ? ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+        QFile file;
+        if (fd.Get() < 0 || !file.open(fd.Get(), QIODevice::ReadOnly))
             throw EFOpenError("Cannot open file " + FileName);
-        QImageReader reader(QString::fromStdString(FileName));
+        QImageReader reader(&file, QByteArray::fromStdString(FileExtension(FileName)).toLower());
         QImage image = reader.read();
         if (image.isNull())
             throw Exception("Cannot read " + FileName + ": " + reader.errorString().toStdString());

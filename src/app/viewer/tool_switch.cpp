@@ -8,8 +8,10 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace lumeno {
 
@@ -29,6 +31,15 @@ void EditToolFile(const std::string& Path)
     } catch (const std::exception& e) {
         ShowMessage(e.what());
     }
+}
+
+// The argument against the start folder, without "." and ".." parts.
+std::string AbsoluteArgument(const std::string& Argument, const std::string& StartDir)
+{
+    std::string path = (std::filesystem::path(StartDir) / Argument).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 } // namespace
@@ -62,9 +73,9 @@ const TToolTable& ToolWindows()
          }},
         {"sheet",
          [](const QStringList& Files) -> QWidget* {
-             QStringList paths;
+             std::vector<std::string> paths;
              for (const QString& file : Files)
-                 paths << QFileInfo(file).absoluteFilePath();
+                 paths.push_back(QFileInfo(file).absoluteFilePath().toStdString());
              frmThumbEdit()->AddFiles(paths);
              frmThumbEdit()->show();
              return frmThumbEdit();
@@ -84,17 +95,25 @@ QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const QStringList& 
     return window;
 }
 
-TStartRequest ParseArguments(const QStringList& Arguments, const QString& StartDir)
+TStartRequest ParseArguments(const std::vector<std::string>& Arguments, const std::string& StartDir)
 {
     TStartRequest request;
-    if (!Arguments.isEmpty() && Arguments.first() == "--tool") {
-        request.Tool = Arguments.value(1).toStdString();
-        request.ToolFiles = Arguments.mid(2);
+    if (!Arguments.empty() && Arguments.front() == "--tool") {
+        request.Tool = Arguments.size() > 1 ? Arguments[1] : std::string();
+        for (std::size_t i = 2; i < Arguments.size(); ++i)
+            request.ToolFiles << QString::fromStdString(Arguments[i]);
         return request;
     }
     if (Arguments.size() == 1)
-        request.StartFile = QDir::cleanPath(QDir(StartDir).absoluteFilePath(Arguments.first())).toStdString();
+        request.StartFile = AbsoluteArgument(Arguments.front(), StartDir);
     return request;
+}
+
+TStartRequest ParseCommandLine(int Argc, char** Argv)
+{
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    return ParseArguments(std::vector<std::string>(Argv + std::min(Argc, 1), Argv + Argc), here);
 }
 
 } // namespace lumeno

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -18,7 +19,7 @@ using TToolTable = std::map<std::string, std::function<QWidget*(const QStringLis
 struct TStartRequest {
     std::string Tool;       // "" when no tool was asked for
     QStringList ToolFiles;  // the files after the tool's name
-    std::string StartFile;  // the one file argument, absolute; "" for none
+    std::string StartFile;  // the one file argument, absolute, as the file system's bytes; "" for none
 };
 
 // The tool windows by name: "editor [file]", "convert file", "album
@@ -32,6 +33,10 @@ QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const QStringList& 
 
 // Reads the arguments after the program name. One argument is made absolute
 // against StartDir; two or more count as none.
-TStartRequest ParseArguments(const QStringList& Arguments, const QString& StartDir);
+TStartRequest ParseArguments(const std::vector<std::string>& Arguments, const std::string& StartDir);
+// The same for the program's own arguments, once the application has taken
+// its options out of them: read as the bytes they are, since a file's name
+// need not be UTF-8.
+TStartRequest ParseCommandLine(int Argc, char** Argv);
 
 } // namespace lumeno

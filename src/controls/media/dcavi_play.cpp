@@ -98,7 +98,7 @@ void TDCAVIPlay::SetCenter(bool value)
     update();
 }
 
-void TDCAVIPlay::SetFileName(const QString& value)
+void TDCAVIPlay::SetFileName(const std::string& value)
 {
     const bool wasActive = active_;
     fileName_ = value;
@@ -164,23 +164,22 @@ void TDCAVIPlay::SetColor(const QColor& value)
 // the control closed, without a word.
 void TDCAVIPlay::Open()
 {
-    if (fileName_.isEmpty())
+    if (fileName_.empty())
         return;
     Close();
     TMediaLibrary* media = MediaLibrary();
     if (!media)
         return;
-    const std::string path = fileName_.toStdString();
     std::unique_ptr<TVideoClip> video;
     try {
-        video = media->OpenVideo(path);
+        video = media->OpenVideo(fileName_);
     } catch (const std::exception&) {
         return;
     }
     std::unique_ptr<TSoundTrack> sound;
     if (video->HasAudio()) {
         try {
-            sound = media->OpenSound(path);
+            sound = media->OpenSound(fileName_);
         } catch (const std::exception&) {
             // the picture plays without it
         }

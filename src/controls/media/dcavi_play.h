@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace lumeno {
 
@@ -45,8 +46,9 @@ public:
     void SetAutoSize(bool value);
     bool Center() const { return center_; }
     void SetCenter(bool value);
-    const QString& FileName() const { return fileName_; }
-    void SetFileName(const QString& value);
+    // The clip's path as the file system's bytes.
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(const std::string& value);
     int Repetitions() const { return repetitions_; }
     void SetRepetitions(int value);
     int StartFrame() const { return startFrame_; }
@@ -99,7 +101,7 @@ private:
     QRect FrameRect() const;
     const QImage& KeyedFrame(const QImage& frame);
 
-    QString fileName_;
+    std::string fileName_;
     bool active_ = false;
     bool autoSize_ = true;
     bool center_ = true;

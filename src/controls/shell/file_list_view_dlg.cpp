@@ -8,6 +8,7 @@
 #include "imagelib/parallel_ranges.h"
 #include "platform/dialogs.h"
 #include "platform/move_no_replace.h"
+#include "platform/qt/name_text.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
@@ -292,7 +293,7 @@ void TFileListViewDlg::ShowItems()
     std::vector<TThumbnailRequest> requests;
     for (int row = 0; row < int(items_.size()); ++row) {
         const TFileListItem& item = items_[std::size_t(row)];
-        auto* caption = new QStandardItem(QString::fromStdString(item.Caption));
+        auto* caption = new QStandardItem(NameText(item.Caption));
         caption->setData(row, kRowRole);
         caption->setEditable(editable && item.Attr != "X");
         caption->setIcon(thumbnails && !item.IsFolder ? ThumbnailIcon(item, row, requests) : IconOf(item));
@@ -495,8 +496,7 @@ void TFileListViewDlg::ItemEdited(QStandardItem* item)
     if (filling_ || item->column() != 0)
         return;
     const int row = item->data(kRowRole).toInt();
-    if (row < 0 || row >= int(items_.size()) ||
-        item->text().toStdString() == items_[std::size_t(row)].Caption)
+    if (row < 0 || row >= int(items_.size()) || item->text() == NameText(items_[std::size_t(row)].Caption))
         return;
     // The rename refills the list; the edited item goes with it.
     const std::string name = item->text().toStdString();

@@ -24,12 +24,19 @@ std::string LowerCase(std::string text)
 }
 
 // The length of the UTF-8 character starting at text[i], so that '?' takes
-// one character, not one byte.
+// one character, not one byte. Names are bytes that need not be UTF-8: a
+// byte that starts no whole character is a character of its own, so that
+// what follows it is still compared.
 std::size_t CharLength(const std::string& text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, text.size() - i);
+    const std::size_t n = lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    if (n > text.size() - i)
+        return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
 }
 
 // '*' takes any run of characters and '?' one; a mismatch after a '*' goes

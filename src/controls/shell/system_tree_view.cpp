@@ -3,6 +3,7 @@
 #include "controls/shell/file_change_thread.h"
 #include "controls/shell/shell_tree_node.h"
 #include "platform/dialogs.h"
+#include "platform/qt/name_text.h"
 #include "platform/qt/shell/item_prop.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/shell/system_image_list.h"
@@ -285,7 +286,7 @@ TShellTreeNode* TdfsSystemTreeView::CreateNode(const std::shared_ptr<TShellFolde
     auto* node = new TShellTreeNode(
         std::make_unique<TFolderItemData>(folder, attributes, std::move(relative), std::move(absolute)));
     node->OnDelete = [this](TShellTreeNode* deleted) { NodeDeleted(deleted); };
-    node->setText(0, QString::fromStdString(caption));
+    node->setText(0, NameText(caption));
     node->setIcon(0, NodeIcon(normal, open, isFolder));
     if (attributes & saCanRename)
         node->setFlags(node->flags() | Qt::ItemIsEditable);

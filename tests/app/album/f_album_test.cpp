@@ -118,6 +118,21 @@ TEST_F(AlbumWindow, DropsTakePicturesOnlyAndRefuseUnstorableNames)
     EXPECT_FALSE(album.Actions.at("ImageProperties1")->isEnabled());
 }
 
+// An entry keeps the file system's bytes of its path: a name that is no
+// UTF-8 and the name whose text reads the same stay two files.
+TEST_F(AlbumWindow, EntriesKeepTheBytesOfTheirPaths)
+{
+    album.AddDroppedFiles({"/p", {"caf\xe9.jpg", "caf\xef\xbf\xbd.jpg"}, 1});
+    album.AddEntry({"/p/\xff\xfe.png", "", 0});
+    ASSERT_EQ(album.Entries().size(), 3u);
+    EXPECT_EQ(album.Entries()[0].Path, "/p/caf\xe9.jpg");
+    EXPECT_EQ(album.Entries()[1].Path, "/p/caf\xef\xbf\xbd.jpg");
+    EXPECT_EQ(album.Entries()[2].Path, "/p/\xff\xfe.png");
+    album.SelectIndex(2);
+    album.MoveUpClick();
+    EXPECT_EQ(album.Entries()[1].Path, "/p/\xff\xfe.png");
+}
+
 // Alone, the album imports a folder the user picks, and takes files
 // dragged from a file manager.
 TEST_F(AlbumWindow, AloneItImportsAPickedFolderAndTakesFileManagerDrops)

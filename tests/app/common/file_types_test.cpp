@@ -38,7 +38,7 @@ TEST(ListDrag, RoundTripsAndRejectsForeignData)
     const auto drag = DecodeListDrag(data.get());
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->Tag, 1);
-    EXPECT_EQ(drag->Paths(), (QStringList{"/pics/a.jpg", "/pics/b c.png"}));
+    EXPECT_EQ(drag->Paths(), (std::vector<std::string>{"/pics/a.jpg", "/pics/b c.png"}));
 
     QMimeData foreign;
     foreign.setText("/pics/a.jpg");
@@ -55,19 +55,38 @@ TEST(ListDrag, FilesOfAFileManagerAreTakenAsAListDrag)
     const auto drag = DecodeListDrag(&oneFolder);
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->Folder, "/pics");
-    EXPECT_EQ(drag->Captions, (QStringList{"a.jpg", "b c.png"}));
+    EXPECT_EQ(drag->Names, (std::vector<std::string>{"a.jpg", "b c.png"}));
     EXPECT_EQ(drag->Tag, 0);
     EXPECT_TRUE(CarriesListDrag(&oneFolder));
 
     QMimeData twoFolders;
     twoFolders.setUrls({QUrl::fromLocalFile("/pics/a.jpg"), QUrl::fromLocalFile("/other/b.png"),
                         QUrl("https://example.com/c.jpg")});
-    EXPECT_EQ(DecodeListDrag(&twoFolders)->Paths(), (QStringList{"/pics/a.jpg", "/other/b.png"}));
+    EXPECT_EQ(DecodeListDrag(&twoFolders)->Paths(),
+              (std::vector<std::string>{"/pics/a.jpg", "/other/b.png"}));
 
     QMimeData remote;
     remote.setUrls({QUrl("https://example.com/c.jpg")});
     EXPECT_FALSE(DecodeListDrag(&remote));
     EXPECT_FALSE(CarriesListDrag(&remote));
+}
+
+// Two names that show alike, and one that is no UTF-8, stay apart and whole.
+TEST(ListDrag, NamesKeepTheFileSystemsBytes)
+{
+    const std::vector<std::string> names{"caf\xe9.jpg", "caf\xef\xbf\xbd.jpg", "a\nb.png"};
+    std::unique_ptr<QMimeData> data(EncodeListDrag({"/p\xff", names, 2}));
+    const auto drag = DecodeListDrag(data.get());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->Folder, "/p\xff");
+    EXPECT_EQ(drag->Names, names);
+
+    QMimeData files;
+    files.setData("text/uri-list", "file:///p%FF/caf%E9.jpg\r\nfile:///p%FF/caf%EF%BF%BD.jpg\r\n");
+    const auto dropped = DecodeListDrag(&files);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->Paths(),
+              (std::vector<std::string>{"/p\xff/caf\xe9.jpg", "/p\xff/caf\xef\xbf\xbd.jpg"}));
 }
 
 TEST(FileTypes, PicturesAreEveryTypeButVideo)

@@ -387,17 +387,15 @@ TEST_F(Converter, UnreadableSourceIsReportedAndNothingIsWritten)
 TEST_F(Converter, DropsOfOneSupportedFileAreLoaded)
 {
     fs::copy_file(source, dir.File("other.tif"));
-    std::unique_ptr<QMimeData> refused(
-        EncodeListDrag({QString::fromStdString(dir.Path().string()), {"clip.avi"}, 1}));
+    std::unique_ptr<QMimeData> refused(EncodeListDrag({dir.Path().string(), {"clip.avi"}, 1}));
     form->pgLeftDragDrop(refused.get());
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Can't convert " + dir.File("clip.avi")}));
 
-    std::unique_ptr<QMimeData> two(
-        EncodeListDrag({QString::fromStdString(dir.Path().string()), {"a.tif", "other.tif"}, 1}));
+    std::unique_ptr<QMimeData> two(EncodeListDrag({dir.Path().string(), {"a.tif", "other.tif"}, 1}));
     form->pgLeftDragDrop(two.get());
     EXPECT_EQ(form->SourceFileName(), source);
 
-    std::unique_ptr<QMimeData> one(EncodeListDrag({QString::fromStdString(dir.Path().string()), {"other.tif"}, 2}));
+    std::unique_ptr<QMimeData> one(EncodeListDrag({dir.Path().string(), {"other.tif"}, 2}));
     form->pgLeftDragDrop(one.get());
     EXPECT_EQ(form->SourceFileName(), dir.File("other.tif"));
     EXPECT_FALSE(form->pgLeft->GetEmpty());

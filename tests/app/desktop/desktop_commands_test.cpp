@@ -96,6 +96,23 @@ TEST(WallpaperTable, ValuesAndBitmapNames)
     EXPECT_EQ(WallpaperBitmapName("/p.d/.hidden.png"), "/p.d/.hidden.bmp");
 }
 
+// A bitmap whose name is no UTF-8 is seen to be there, and kept on No.
+TEST_F(DesktopCommands, AnExistingBitmapWhoseNameIsNoUtf8IsNotReplacedWithoutAsking)
+{
+    const std::string photo = dir.File("caf\xe9.jpg");
+    const std::string bitmap = dir.File("caf\xe9.bmp");
+    test::WriteGradientImage(photo, 64, 48);
+    test::WriteFileBytes(bitmap, {'k'});
+    TWallpaperSetter setter;
+    std::vector<TWallpaperValues> applied;
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrNo);
+    EXPECT_FALSE(SetAndWait(setter, photo, "0", "2", &applied));
+    EXPECT_EQ(dialogs.Shown().back().Text, "file " + bitmap + " already exists. Replace it?");
+    EXPECT_EQ(test::ReadFileBytes(bitmap), std::vector<unsigned char>{'k'});
+    EXPECT_TRUE(applied.empty());
+}
+
 TEST_F(DesktopCommands, TiledPhotoAfterYesWritesTheBitmapOnAWorkerForTheBackend)
 {
     const std::string photo = dir.File("photo.jpg");

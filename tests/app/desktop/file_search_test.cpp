@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace lumeno {
@@ -103,6 +105,28 @@ TEST_F(FileSearch, WindowListsSortedResultsAndOpensOnDoubleClick)
     EXPECT_EQ(opened, std::vector<std::string>{Root() + "z.jpg"});
     form.show();
     test::SaveScreenshot(&form, "search");
+}
+
+// Each found row opens its own file, whatever bytes its name holds.
+TEST_F(FileSearch, EveryFoundNameOpensItsOwnFile)
+{
+    const std::vector<std::string> names{"caf\xe9.jpg", "caf\xef\xbf\xbd.jpg"};
+    for (const std::string& name : names)
+        Touch(name);
+    TfSearch form;
+    std::vector<std::string> opened;
+    form.OnOpenFile = [&](const std::string& path) { opened.push_back(path); };
+    form.DriveComboBox1->insertItem(0, QString::fromStdString(dir.Path().string()));
+    form.DriveComboBox1->setCurrentIndex(0);
+    form.btnFindClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Searching(); }, 10000));
+    ASSERT_EQ(form.ListBox1->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        form.ListBox1->setCurrentRow(row);
+        form.ListBox1DblClick();
+    }
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{Root() + names[0], Root() + names[1]}));
 }
 
 TEST_F(FileSearch, StopKeepsWhatWasFoundAndDoubleClickWaits)

@@ -46,6 +46,16 @@ TEST(MacroCommands, OpenMacroKeepsQuotesBracketsAndLineEndsInside)
     EXPECT_EQ(MacroFileName("[Open(\"/plain/path.jpg\")]"), "/plain/path.jpg");
 }
 
+// A path that is no UTF-8 is carried as its bytes, in the usual shape.
+TEST(MacroCommands, APathThatIsNoUtf8ArrivesWhole)
+{
+    const std::string path = "/p/caf\xe9 \xff.jpg";
+    const std::string macro = OpenMacro(path);
+    EXPECT_EQ(macro, "[Open(\"file:///p/caf%E9%20%FF.jpg\")]");
+    EXPECT_EQ(MacroFileName(macro), path);
+    EXPECT_EQ(OpenMacro("/p/\xc3\xa9.jpg"), "[Open(\"file:///p/%C3%A9.jpg\")]");
+}
+
 TEST(MacroCommands, CommandsWaitForTheHandler)
 {
     TDDEHandler handler;
@@ -70,11 +80,11 @@ protected:
     void TearDown() override { DDEHandler().SetMacroHandler(nullptr); }
 
     // A second start in its own thread, as a second process would be.
-    std::future<bool> SecondStart(const QStringList& args)
+    std::future<bool> SecondStart(const std::string& file)
     {
-        return std::async(std::launch::async, [this, args] {
+        return std::async(std::launch::async, [this, file] {
             TSingleInstance second(socket);
-            return second.Start(args);
+            return second.Start(file);
         });
     }
     bool Wait(std::future<bool>& result)
@@ -95,13 +105,21 @@ TEST_F(SingleInstance, ASecondStartWithAFileForwardsItAndEnds)
     ASSERT_TRUE(first.Listening());
     const std::string odd = dir.File("a \"b\"][c.jpg");
     test::WriteFileBytes(odd, {1});
-    auto result = SecondStart({QString::fromStdString(odd)});
+    auto result = SecondStart(odd);
     EXPECT_TRUE(Wait(result));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
     EXPECT_EQ(shown, std::vector<std::string>{odd});
 
     auto plain = SecondStart({});
     EXPECT_FALSE(Wait(plain)) << "a start without a file runs on its own";
+
+    // A name that is no UTF-8 reaches the running program as itself.
+    const std::string latin1 = dir.File("caf\xe9.jpg");
+    test::WriteFileBytes(latin1, {1});
+    auto bytes = SecondStart(latin1);
+    EXPECT_TRUE(Wait(bytes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 5000));
+    EXPECT_EQ(shown.back(), latin1);
 }
 
 TEST_F(SingleInstance, OnlyARegularFileIsHandedOver)
@@ -111,7 +129,7 @@ TEST_F(SingleInstance, OnlyARegularFileIsHandedOver)
     ASSERT_EQ(::mkfifo(dir.File("pipe.jpg").c_str(), 0600), 0);
     for (const std::string& argument :
          {dir.Path().string(), std::string("--help"), dir.File("missing.jpg"), dir.File("pipe.jpg")}) {
-        auto result = SecondStart({QString::fromStdString(argument)});
+        auto result = SecondStart(argument);
         EXPECT_FALSE(Wait(result)) << argument;
     }
     QTest::qWait(50);
@@ -126,7 +144,7 @@ TEST_F(SingleInstance, NoServerOrAStaleSocketMakesThisStartTheServer)
     }
     test::WriteFileBytes(socket, {1}); // left behind by a start that died
     TSingleInstance first(socket);
-    EXPECT_FALSE(first.Start({QString::fromStdString(dir.File("x.jpg"))}));
+    EXPECT_FALSE(first.Start(dir.File("x.jpg")));
     EXPECT_TRUE(first.Listening());
 }
 
@@ -144,7 +162,7 @@ TEST_F(SingleInstance, TheSocketLivesInAPrivateFolderOrNowhere)
         qputenv("XDG_RUNTIME_DIR", saved);
 
     TSingleInstance alone("");
-    EXPECT_FALSE(alone.Start({QString::fromStdString(dir.File("x.jpg"))}));
+    EXPECT_FALSE(alone.Start(dir.File("x.jpg")));
     EXPECT_FALSE(alone.Listening());
     EXPECT_FALSE(QFileInfo::exists(".lock"));
 }

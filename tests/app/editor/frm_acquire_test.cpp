@@ -81,7 +81,7 @@ protected:
             texts.push_back(r.Text);
         return texts;
     }
-    void Drop(const QString& folder, const QString& caption)
+    void Drop(const std::string& folder, const std::string& caption)
     {
         std::unique_ptr<QMimeData> data(EncodeListDrag({folder, {caption}, 1}));
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -291,20 +291,20 @@ TEST_F(Editor, CropNeedsASelection)
 TEST_F(Editor, DropsOpenWhatTheProgramCallsAnImage)
 {
     Show(4, 4);
-    Drop(QString::fromStdString(files.Path().string()), "x.if");
-    Drop(QString::fromStdString(files.Path().string()), "x.xyz");
+    Drop(files.Path().string(), "x.if");
+    Drop(files.Path().string(), "x.xyz");
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Can't edit " + files.File("x.if"),
                                                  "Can't edit " + files.File("x.xyz")}));
     TPixelGraphic photo;
     photo.SetDimensions(12, 8, pf24Bit);
     photo.SaveToFile(files.File("x.jpg"));
     std::filesystem::rename(files.File("x.jpg"), files.File("x.jpeg"));
-    Drop(QString::fromStdString(files.Path().string()), "x.jpeg");
+    Drop(files.Path().string(), "x.jpeg");
     EXPECT_EQ(Image().GetWidth(), 12);
 
     std::ofstream(files.File("broken.png")) << "not a picture";
     dialogs.Reset();
-    Drop(QString::fromStdString(files.Path().string()), "broken.png");
+    Drop(files.Path().string(), "broken.png");
     EXPECT_EQ(Texts().size(), 1u);
     ASSERT_NE(editor->PGImage1->PeekPixelGraphic(), nullptr);
     EXPECT_EQ(Image().GetWidth(), 12);
@@ -338,7 +338,7 @@ TEST_F(Editor, DropsAndScansStartAPictureOfTheirOwn)
     editor->PGImage1->SetSelectionWidth(3);
     Trigger("Rotate1801");
     ASSERT_TRUE(editor->Action("Undo1")->isEnabled());
-    Drop(QString::fromStdString(files.Path().string()), "b.bmp");
+    Drop(files.Path().string(), "b.bmp");
     EXPECT_FALSE(editor->Action("Undo1")->isEnabled());
     EXPECT_FALSE(editor->PGImage1->GetSelection());
     EXPECT_EQ(editor->PGSaveDialog1->GetFileName(), files.File("b.bmp"));

@@ -1,5 +1,6 @@
 #include "app/common/settings_store.h"
 #include "app/files/dialog_texts.h"
+#include "app/files/f_rename.h"
 #include "app/files/f_select_files.h"
 #include "app/files/fake_files_host.h"
 #include "controls/media/dcavi_play.h"
@@ -19,12 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -381,6 +383,60 @@ TEST_F(Mover, ANameTheTrashCannotTakeIsExplainedAndKeptOnNo)
         << Texts()[0];
     EXPECT_NE(Texts()[0].find("File name too long"), std::string::npos) << Texts()[0];
     EXPECT_TRUE(fs::exists(source.File(name)));
+}
+
+// Names are the file system's bytes: one that is no UTF-8, one whose text
+// reads the same, bytes that lead nothing and a line break. Each row
+// previews, moves, renames and deletes its own file.
+TEST_F(Mover, EveryNameIsPreviewedMovedRenamedAndDeletedAsItself)
+{
+    const std::string latin1 = "caf\xe9.bmp", lookAlike = "caf\xef\xbf\xbd.bmp", noLead = "\xff\xfe.bmp",
+                      lineBreak = "line\nbreak.bmp";
+    const std::vector<std::pair<std::string, int>> files{
+        {latin1, 11}, {lookAlike, 12}, {noLead, 13}, {lineBreak, 14}};
+    for (const auto& [name, width] : files)
+        WritePicture(source.File(name), width, 20);
+    form.AutoUpdate->click();
+    form.RefreshClick();
+    const Names listed = form.Captions();
+    for (const auto& [name, width] : files) {
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << name;
+        form.SelectCaptions({name});
+        EXPECT_EQ(form.PGImage1->GetPixelGraphicWidth(), width) << name;
+        EXPECT_FALSE(form.pnlName->text().contains('\n')) << name;
+    }
+    // Listed names are no arrivals.
+    form.SelectCaptions({"a.bmp"});
+    form.ChangeNotify1Change();
+    EXPECT_EQ(form.SelectedCaptions(), (Names{"a.bmp"}));
+
+    form.SelectCaptions({latin1, lineBreak});
+    form.TransferClick(TTransferMode::Move);
+    for (const std::string& name : {latin1, lineBreak}) {
+        EXPECT_TRUE(fs::exists(target.File(name))) << name;
+        EXPECT_FALSE(fs::exists(source.File(name))) << name;
+    }
+    EXPECT_TRUE(fs::exists(source.File(lookAlike)));
+    EXPECT_EQ(host.shown, (Names{lineBreak}));
+
+    form.SelectCaptions({noLead});
+    QTimer::singleShot(0, [] {
+        fRename()->Edit1->setText("renamed.bmp");
+        fRename()->accept();
+    });
+    form.RenameFileClick();
+    EXPECT_TRUE(fs::exists(source.File("renamed.bmp")));
+    EXPECT_FALSE(fs::exists(source.File(noLead)));
+
+    TSettingsStore().WriteSetting("Deletions", "1");
+    TSettingsStore().WriteSetting("Confirm Deletions", "0");
+    form.SelectCaptions({lookAlike});
+    form.DeleteFilesClick();
+    EXPECT_FALSE(fs::exists(source.File(lookAlike)));
+    EXPECT_TRUE(fs::exists(target.File(latin1)));
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(form.Captions(), (Names{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "renamed.bmp"}));
+    delete fRename();
 }
 
 } // namespace

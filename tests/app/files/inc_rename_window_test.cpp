@@ -119,5 +119,24 @@ TEST_F(IncRenameWindow, EmptyStartNumberIsAskedFor)
     EXPECT_TRUE(fs::exists(dir.File("a.jpg")));
 }
 
+// Entries keep the file system's bytes of their paths: a name that is no
+// UTF-8 and its look-alike are each renamed as themselves.
+TEST_F(IncRenameWindow, EntriesWhoseNamesAreNoUtf8AreRenamedAsThemselves)
+{
+    const std::string latin1 = "caf\xe9.jpg", lookAlike = "caf\xef\xbf\xbd.jpg";
+    test::WriteFileBytes(dir.File(latin1), {'1'});
+    test::WriteFileBytes(dir.File(lookAlike), {'2'});
+    host.selected = {lookAlike, latin1};
+    form.OpenFromMainWindow(nullptr);
+    EXPECT_EQ(form.Entries(), (std::vector<std::string>{dir.File(lookAlike), dir.File(latin1)}));
+    form.txtNewName->setText("Trip");
+    dialogs.Answer(mrYes);
+    form.RenameClick();
+    EXPECT_EQ(form.Entries(), (std::vector<std::string>{dir.File("Trip_001.jpg"), dir.File("Trip_002.jpg")}));
+    EXPECT_EQ(test::ReadFileBytes(dir.File("Trip_001.jpg")), std::vector<unsigned char>{'2'});
+    EXPECT_EQ(test::ReadFileBytes(dir.File("Trip_002.jpg")), std::vector<unsigned char>{'1'});
+    form.close();
+}
+
 } // namespace
 } // namespace lumeno

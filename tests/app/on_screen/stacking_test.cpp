@@ -108,7 +108,7 @@ TEST_F(Stacking, EveryUnreadableFileOfTheSheetIsShownAboveTheCreator)
 {
     const std::string first = TextFile("first.jpg");
     const std::string second = TextFile("second.jpg");
-    frmThumbEdit()->AddFiles({QString::fromStdString(first), QString::fromStdString(second)});
+    frmThumbEdit()->AddFiles({first, second});
     frmThumbEdit()->show();
     ASSERT_TRUE(WaitHeld(frmThumbEdit()));
 

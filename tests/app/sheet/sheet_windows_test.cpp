@@ -140,10 +140,10 @@ TEST_F(SheetWindowsTest, GeneratingNeedsFilesThenShowsSizeAndProgress)
     EXPECT_EQ(Shown(), std::vector<std::string>{"You must drag some images into the listbox first!"});
 
     options->cbIncFileNames->setChecked(false);
-    QStringList files;
+    std::vector<std::string> files;
     for (int i = 0; i < 7; ++i)
-        files << QString::fromStdString(Picture("f" + std::to_string(i) + ".bmp", 40, 30));
-    files << QString::fromStdString(dir.File("clip.avi"));
+        files.push_back(Picture("f" + std::to_string(i) + ".bmp", 40, 30));
+    files.push_back(dir.File("clip.avi"));
     creator->AddFiles(files);
     EXPECT_EQ(creator->ListBox1->count(), 7);
     ASSERT_TRUE(Generate());
@@ -162,8 +162,7 @@ TEST_F(SheetWindowsTest, GeneratingNeedsFilesThenShowsSizeAndProgress)
 
 TEST_F(SheetWindowsTest, TheWindowStaysLiveAndEscapeEndsTheBuildWithoutAHalfSheet)
 {
-    const QString big = QString::fromStdString(Picture("big.bmp", 1600, 1200));
-    creator->AddFiles(QStringList(200, big));
+    creator->AddFiles(std::vector<std::string>(200, Picture("big.bmp", 1600, 1200)));
     creator->show();
     QApplication::setActiveWindow(creator);
     creator->GenerateGlimpset1Click();
@@ -196,7 +195,7 @@ TEST_F(SheetWindowsTest, TheWindowStaysLiveAndEscapeEndsTheBuildWithoutAHalfShee
 TEST_F(SheetWindowsTest, DropsTakeTheViewableFilesOfAFileList)
 {
     const std::string a = Picture("a.png", 10, 10);
-    TListDrag drag{QString::fromStdString(dir.Path().string()), {"a.png", "notes.txt", "b.JPG"}, 1};
+    TListDrag drag{dir.Path().string(), {"a.png", "notes.txt", "b.JPG"}, 1};
     std::unique_ptr<QMimeData> data(EncodeListDrag(drag));
     EXPECT_TRUE(creator->ListDragDrop(data.get()));
     QMimeData text;
@@ -216,7 +215,7 @@ TEST_F(SheetWindowsTest, DropsTakeTheViewableFilesOfAFileList)
 TEST_F(SheetWindowsTest, ViewImageAndPropertiesShowTheSelectedFile)
 {
     const std::string a = Picture("a.bmp", 30, 20);
-    creator->AddFiles({QString::fromStdString(a)});
+    creator->AddFiles({a});
     creator->ListBox1->item(0)->setSelected(true);
     creator->ViewImage1Click();
     TfrmGlimpset* shown = nullptr;
@@ -235,7 +234,7 @@ TEST_F(SheetWindowsTest, ViewImageAndPropertiesShowTheSelectedFile)
 
 TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
 {
-    creator->AddFiles({QString::fromStdString(Picture("a.bmp", 50, 40))});
+    creator->AddFiles({Picture("a.bmp", 50, 40)});
     ASSERT_TRUE(Generate());
     for (const char* ext : {"bmp", "jpg", "pbm", "pgm", "png", "ppm", "tga", "tif"}) {
         const std::string path = dir.File(std::string("sheet.") + ext);
@@ -258,7 +257,7 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
 // The sheet once replaced a photo of the same name without a word.
 TEST_F(SheetWindowsTest, SaveToFileAsksBeforeReplacing)
 {
-    creator->AddFiles({QString::fromStdString(Picture("a.bmp", 50, 40))});
+    creator->AddFiles({Picture("a.bmp", 50, 40)});
     ASSERT_TRUE(Generate());
     creator->btnSave->click();
     ASSERT_TRUE(creator->PGSaveDialog1->isVisible());
@@ -312,7 +311,7 @@ TEST_F(SheetWindowsTest, PicturesOfTheWindows)
     options->cbFooter->setChecked(true);
     options->eFooter->setText("Holiday 2026");
     options->udCols->setValue(4);
-    QStringList files;
+    std::vector<std::string> files;
     for (int i = 0; i < 7; ++i) {
         TPixelGraphic image;
         image.SetDimensions(i % 2 ? 120 : 200, i % 2 ? 200 : 130, pf24Bit);
@@ -321,7 +320,7 @@ TEST_F(SheetWindowsTest, PicturesOfTheWindows)
                 image.SetPixelColor(x, y, RGB(40 * i, x, y));
         const std::string path = dir.File("photo_" + std::to_string(i) + ".bmp");
         image.SaveToFile(path);
-        files << QString::fromStdString(path);
+        files.push_back(path);
     }
     creator->move(20, 20);
     creator->resize(900, 560);

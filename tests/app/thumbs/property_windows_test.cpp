@@ -164,6 +164,26 @@ TEST_F(PropertyWindows, FullImageWindowShowsTheFileAndFreesItself)
     EXPECT_EQ(ShowGlimpset(dir.File("missing.png"), nullptr, false), nullptr);
 }
 
+// A name that is no UTF-8 is read by its bytes: the file's size and times
+// are its own, and its name is shown as text.
+TEST_F(PropertyWindows, AFileWhoseNameIsNoUtf8IsDescribedAsItself)
+{
+    const std::string plain = dir.File("plain.bmp");
+    const std::string odd = dir.File("caf\xe9.bmp");
+    test::WriteSolidImage(plain, 200, 100, 0x808080);
+    test::WriteSolidImage(odd, 200, 100, 0x808080);
+    std::filesystem::last_write_time(odd, std::filesystem::last_write_time(plain));
+    const TFileProperties props = ReadFileProperties(odd);
+    EXPECT_TRUE(props.Exists);
+    EXPECT_EQ(props.FileSize, ReadFileProperties(plain).FileSize);
+    EXPECT_EQ(props.Date, ReadFileProperties(plain).Date);
+    EXPECT_EQ(TfrmEXIF::GetExifDateTime(odd), TfrmEXIF::GetExifDateTime(plain));
+    QPointer<TfrmGlimpset> window = ShowGlimpset(odd, nullptr, false);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("caf\uFFFD.bmp"));
+    window->close();
+}
+
 TEST_F(PropertyWindows, ExifWindowListsTagsAndFallsBackToTheFileTime)
 {
     // "II*", one directory: Make "Nikon", DateTime.

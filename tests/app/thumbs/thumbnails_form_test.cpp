@@ -121,6 +121,33 @@ TEST_F(ThumbnailsForm, LoadsEveryThumbnailSortedAndShowsThemAsIcons)
     test::SaveScreenshot(form.get(), "thumbnails_icons");
 }
 
+// Names are the file system's bytes: each row loads the thumbnail of its own
+// file and drags its own name, whatever its text shows.
+TEST_F(ThumbnailsForm, EveryNameLoadsAndDragsItsOwnFile)
+{
+    const std::vector<std::pair<std::string, TColor>> files{{"caf\xe9.bmp", 0x0000FF},
+                                                            {"caf\xef\xbf\xbd.bmp", 0xFF0000},
+                                                            {"\xff\xfe.bmp", 0x00FF00},
+                                                            {"line\nbreak.bmp", 0x000000}};
+    for (const auto& [name, color] : files)
+        test::WriteSolidImage(dir.File(name), 50, 30, color);
+    ShowAndLoad();
+    ASSERT_EQ(form->SLV2->Count(), 4);
+    for (const auto& [name, color] : files) {
+        SelectCaptions({name});
+        const std::vector<int> selected = form->SLV2->SelectedIndexes();
+        ASSERT_EQ(selected.size(), 1u) << name;
+        const QRgb pixel = form->SLV2->Thumbnail(selected.front()).pixel(32, 10);
+        EXPECT_EQ(pixel, qRgb(color & 0xFF, (color >> 8) & 0xFF, color >> 16)) << name;
+        const QModelIndexList rows = form->SLV2->ReportView()->selectionModel()->selectedRows();
+        std::unique_ptr<QMimeData> data(form->SLV2->ReportView()->model()->mimeData(rows));
+        const auto drag = DecodeListDrag(data.get());
+        ASSERT_TRUE(drag);
+        EXPECT_EQ(drag->Paths().size(), 1u);
+        EXPECT_EQ(drag->Paths().front(), dir.File(name)) << name;
+    }
+}
+
 TEST_F(ThumbnailsForm, EscapeKeepsTheThumbnailsMadeAndSaysSo)
 {
     for (int i = 0; i < 40; ++i)
@@ -167,8 +194,8 @@ TEST_F(ThumbnailsForm, CommandsNeedTheirSelection)
     std::unique_ptr<QMimeData> data(form->SLV2->ReportView()->model()->mimeData(rows));
     const auto drag = DecodeListDrag(data.get());
     ASSERT_TRUE(drag);
-    EXPECT_EQ(drag->Folder.toStdString(), dir.Path().string());
-    EXPECT_EQ(drag->Captions, QStringList{"b.bmp"});
+    EXPECT_EQ(drag->Folder, dir.Path().string());
+    EXPECT_EQ(drag->Names, std::vector<std::string>{"b.bmp"});
     EXPECT_EQ(drag->Tag, 2);
 }
 

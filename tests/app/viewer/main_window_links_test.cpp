@@ -37,7 +37,7 @@ TEST_F(MainWindowLinks, DropsAndListsGoThroughTheMainWindow)
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString(elsewhere.File("c.png"))));
     ASSERT_TRUE(form.MoveDroppedFiles);
-    form.MoveDroppedFiles({QString::fromStdString(elsewhere.File("c.png"))});
+    form.MoveDroppedFiles({elsewhere.File("c.png")});
     EXPECT_TRUE(fs::exists(form.ItemPath("c.png")));
     EXPECT_FALSE(fs::exists(elsewhere.File("c.png")));
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png", "c.png"}));
@@ -95,7 +95,7 @@ TEST_F(MainWindowLinks, AVirtualTreeItemLeavesCommandsOnTheListedFolder)
 
     test::TempDir elsewhere;
     test::WriteFileBytes(elsewhere.File("c.png"), {'c'});
-    form.MoveDroppedFiles({QString::fromStdString(elsewhere.File("c.png"))});
+    form.MoveDroppedFiles({elsewhere.File("c.png")});
     EXPECT_TRUE(fs::exists(form.ItemPath("c.png")));
     EXPECT_FALSE(fs::exists(working.File("c.png")));
 

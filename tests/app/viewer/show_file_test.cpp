@@ -368,8 +368,8 @@ TEST_F(ShowFileTest, ADragCarriesFolderCaptionsAndTheListsTag)
         form.SLV1->model()->mimeData({form.SLV1->model()->index(1, 0), form.SLV1->model()->index(0, 0)}));
     const auto drag = DecodeListDrag(data.get());
     ASSERT_TRUE(drag);
-    EXPECT_EQ(drag->Folder.toStdString(), pics_.Path().string());
-    EXPECT_EQ(drag->Captions, (QStringList{"a.png", "b.png"}));
+    EXPECT_EQ(drag->Folder, pics_.Path().string());
+    EXPECT_EQ(drag->Names, (std::vector<std::string>{"a.png", "b.png"}));
     EXPECT_EQ(drag->Tag, 1);
 }
 

@@ -64,6 +64,8 @@ TEST(Arguments, OneFileIsMadeAbsoluteTwoCountAsNoneToolsTakeTheRest)
 {
     EXPECT_EQ(ParseArguments({"pics/a.jpg"}, "/home/u").StartFile, "/home/u/pics/a.jpg");
     EXPECT_EQ(ParseArguments({"/x/../y/a.jpg"}, "/home/u").StartFile, "/y/a.jpg");
+    // An argument and a start folder are bytes that need not be UTF-8.
+    EXPECT_EQ(ParseArguments({"caf\xe9.jpg"}, "/home/u\xff").StartFile, "/home/u\xff/caf\xe9.jpg");
     EXPECT_EQ(ParseArguments({"a.jpg", "b.jpg"}, "/home/u").StartFile, "");
     EXPECT_EQ(ParseArguments({}, "/home/u").StartFile, "");
     const TStartRequest tool = ParseArguments({"--tool", "convert", "a.jpg", "b.jpg"}, "/home/u");

@@ -74,7 +74,7 @@ TEST_F(AutoSizeInLayout, TheLayoutGivesEachControlItsContentSizeAndKeepsThemApar
     clip.Width = 64;
     clip.Height = 48;
     clip.Write(dir.File("clip.avi"));
-    avi->SetFileName(QString::fromStdString(dir.File("clip.avi")));
+    avi->SetFileName(dir.File("clip.avi"));
     LoadGif(*gif, 70, 50);
     image->SetPixelGraphic(Picture(90, 60));
     Settle();
@@ -90,7 +90,7 @@ TEST_F(AutoSizeInLayout, TheLayoutGivesEachControlItsContentSizeAndKeepsThemApar
     // A new clip or picture changes the hint; the layout moves the neighbours.
     clip.Width = 120;
     clip.Write(dir.File("wide.avi"));
-    avi->SetFileName(QString::fromStdString(dir.File("wide.avi")));
+    avi->SetFileName(dir.File("wide.avi"));
     LoadGif(*gif, 30, 20);
     window.layout()->activate();
     EXPECT_EQ(avi->size(), QSize(120, 48));

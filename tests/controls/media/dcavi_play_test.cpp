@@ -83,7 +83,7 @@ TEST_F(DCAVIPlayTest, OpeningTakesTheClipsFramesAndSize)
     clip.Width = 9;
     clip.Height = 4;
     clip.Frames = 12;
-    player.SetFileName(QString::fromStdString(Clip("a.avi", clip)));
+    player.SetFileName(Clip("a.avi", clip));
     EXPECT_EQ(opened.count(), 1);
     EXPECT_TRUE(player.IsOpen());
     EXPECT_FALSE(player.Active());
@@ -105,12 +105,12 @@ TEST_F(DCAVIPlayTest, OpeningTakesTheClipsFramesAndSize)
 TEST_F(DCAVIPlayTest, TheFramePeriodComesFromTheStreamRate)
 {
     AviClip clip;
-    player.SetFileName(QString::fromStdString(Clip("15.avi", clip)));
+    player.SetFileName(Clip("15.avi", clip));
     player.SetActive(true);
     EXPECT_EQ(player.Period(), 67);
     clip.Scale = 1001;
     clip.Rate = 30000;
-    player.SetFileName(QString::fromStdString(Clip("ntsc.avi", clip)));
+    player.SetFileName(Clip("ntsc.avi", clip));
     EXPECT_TRUE(player.Active()); // a playing control goes on with the new clip
     EXPECT_EQ(player.Period(), 33);
     player.Stop();
@@ -120,7 +120,7 @@ TEST_F(DCAVIPlayTest, AStreamWithoutARateOpensButDoesNotPlay)
 {
     AviClip clip;
     clip.Rate = 0;
-    player.SetFileName(QString::fromStdString(Clip("zero.avi", clip)));
+    player.SetFileName(Clip("zero.avi", clip));
     ASSERT_TRUE(player.IsOpen());
     QSignalSpy started(&player, &TDCAVIPlay::OnStart);
     player.SetActive(true);
@@ -130,7 +130,7 @@ TEST_F(DCAVIPlayTest, AStreamWithoutARateOpensButDoesNotPlay)
 
 TEST_F(DCAVIPlayTest, TwoRepetitionsPlayTwiceThenStopOnTheStopFrame)
 {
-    player.SetFileName(QString::fromStdString(Clip("f.avi", Fast())));
+    player.SetFileName(Clip("f.avi", Fast()));
     player.SetRepetitions(2);
     player.show();
     QSignalSpy started(&player, &TDCAVIPlay::OnStart);
@@ -159,7 +159,7 @@ TEST_F(DCAVIPlayTest, ASpanPastSixteenBitFramesPlaysAndStopsWhereAsked)
     AviClip clip = Fast(70000);
     clip.Width = clip.Height = 1;
     clip.Pixel = [](std::uint32_t n, int, int) { return n & 0xFFFFFF; };
-    player.SetFileName(QString::fromStdString(Clip("long.avi", clip)));
+    player.SetFileName(Clip("long.avi", clip));
     player.SetTransparent(false);
     player.SetRepetitions(1);
     player.SetStartFrame(66000);
@@ -180,14 +180,14 @@ TEST_F(DCAVIPlayTest, ClearingTheFileNameWhilePlayingStopsAndClearsThePicture)
     parent.setPalette(p);
     parent.resize(40, 40);
     auto* child = new TDCAVIPlay(&parent);
-    child->SetFileName(QString::fromStdString(Clip("f.avi", Fast())));
+    child->SetFileName(Clip("f.avi", Fast()));
     child->SetColor(Qt::black);
     parent.show();
     child->SetActive(true);
     QSignalSpy stopped(child, &TDCAVIPlay::OnStop);
     QSignalSpy closed(child, &TDCAVIPlay::OnClose);
     QTest::qWait(30);
-    child->SetFileName(QString());
+    child->SetFileName("");
     EXPECT_EQ(stopped.count(), 1);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(child->Active());
@@ -205,7 +205,7 @@ TEST_F(DCAVIPlayTest, DrawsTheFrameCentredStretchedOrOverTheParent)
     AviClip clip;
     clip.Width = 4;
     clip.Height = 2;
-    const QString path = QString::fromStdString(Clip("c.avi", clip));
+    const std::string path = Clip("c.avi", clip);
     player.SetAutoSize(false);
     player.resize(10, 6);
     player.SetFileName(path);
@@ -243,14 +243,14 @@ TEST_F(DCAVIPlayTest, AClipWithoutSoundOrWithoutADevicePlaysSilently)
 {
     QSignalSpy stopped(&player, &TDCAVIPlay::OnStop);
     player.SetRepetitions(1);
-    player.SetFileName(QString::fromStdString(Clip("mute.avi", Fast())));
+    player.SetFileName(Clip("mute.avi", Fast()));
     player.SetActive(true);
     EXPECT_FALSE(player.HasSound());
     ASSERT_TRUE(stopped.wait(5000));
 
     AviClip withSound = Fast();
     withSound.SampleRate = 8000;
-    player.SetFileName(QString::fromStdString(Clip("sound.avi", withSound)));
+    player.SetFileName(Clip("sound.avi", withSound));
     player.SetActive(true);
     EXPECT_TRUE(player.Active());
     player.SetPlaySound(false);
@@ -269,7 +269,7 @@ TEST_F(DCAVIPlayTest, ABrokenClipLeavesTheControlClosedAndQuiet)
     for (std::size_t cut : {std::size_t(0), std::size_t(40), std::size_t(200)}) {
         test::WriteFileBytes(dir.File("broken.avi"),
                              std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        player.SetFileName(QString::fromStdString(dir.File("broken.avi")));
+        player.SetFileName(dir.File("broken.avi"));
         player.SetActive(true);
         EXPECT_FALSE(player.IsOpen()) << cut;
         EXPECT_FALSE(player.Active()) << cut;
@@ -279,13 +279,13 @@ TEST_F(DCAVIPlayTest, ABrokenClipLeavesTheControlClosedAndQuiet)
     for (std::size_t cut : {bytes.size() / 2, bytes.size() - 30}) {
         test::WriteFileBytes(dir.File("broken.avi"),
                              std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        player.SetFileName(QString::fromStdString(dir.File("broken.avi")));
+        player.SetFileName(dir.File("broken.avi"));
         player.SetActive(true);
         player.grab();
         QTest::qWait(20);
         player.Stop();
     }
-    player.SetFileName(QString::fromStdString(dir.File("missing.avi")));
+    player.SetFileName(dir.File("missing.avi"));
     EXPECT_FALSE(player.IsOpen());
     EXPECT_FALSE(player.Active());
 }
@@ -297,7 +297,7 @@ TEST_F(DCAVIPlayTest, WithoutTheMediaModuleAClipStaysClosed)
     const std::string clip = Clip("a.avi", Fast());
     SetMediaModulePath(dir.File("missing/liblumeno_media.so"));
     EXPECT_EQ(MediaLibrary(), nullptr);
-    player.SetFileName(QString::fromStdString(clip));
+    player.SetFileName(clip);
     player.SetActive(true);
     EXPECT_FALSE(player.IsOpen());
     EXPECT_FALSE(player.Active());
@@ -311,7 +311,7 @@ TEST_F(DCAVIPlayTest, WithoutTheMediaModuleAClipStaysClosed)
 
 TEST_F(DCAVIPlayTest, ReopeningAndDestroyingWhilePlayingAreSafe)
 {
-    const QString path = QString::fromStdString(Clip("f.avi", Fast(50)));
+    const std::string path = Clip("f.avi", Fast(50));
     player.SetFileName(path);
     QSignalSpy opened(&player, &TDCAVIPlay::OnOpen);
     QSignalSpy closed(&player, &TDCAVIPlay::OnClose);

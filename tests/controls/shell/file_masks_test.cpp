@@ -71,5 +71,26 @@ TEST(FileMasks, ShortNameExtensionsTakeTheirLongForms)
     EXPECT_TRUE(MatchesMaskList("Holiday.JPEG", list));
 }
 
+// Names are the file system's bytes and need not be UTF-8.
+TEST(FileMasks, NamesThatAreNotUtf8AreMatchedByteForByte)
+{
+    const struct {
+        const char* name;
+        const char* mask;
+        bool matches;
+    } rows[] = {
+        {"caf\xe9.jpg", "*.jpg", true},     // a lead byte followed by ASCII
+        {"\xff\xfe.jpg", "*.jpg", true},    // bytes that lead nothing
+        {"caf\xc3.jpg", "*.JPG", true},     // a character cut short
+        {"\xe9t\xe9.png", "?t?.png", true}, // '?' takes one such byte
+        {"\xe9\xe9.png", "?.png", false},   {"x\xf0.jpeg", "*.jpg", true}, {"caf\xe9.jpg", "*.png", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MatchesMask(row.name, row.mask), row.matches) << row.name << " " << row.mask;
+    TMaskList list;
+    BuildMaskList("*.gif;*.jpg", list);
+    EXPECT_TRUE(MatchesMaskList("caf\xe9.jpg", list));
+}
+
 } // namespace
 } // namespace lumeno

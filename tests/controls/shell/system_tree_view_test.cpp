@@ -216,6 +216,26 @@ TEST_F(TreeTest, TheSelectedFolderStaysInView)
     EXPECT_TRUE(inView()) << "narrowed back";
 }
 
+// Folder names are the file system's bytes: each node selects its own
+// folder, and a line break shows as a mark on the node's one line.
+TEST_F(TreeTest, EveryFolderNameLeadsToItsOwnFolder)
+{
+    const std::string a = tree.Home() + "/a";
+    const std::vector<std::pair<std::string, QString>> folders{
+        {"caf\xe9", QString::fromUtf8("caf\uFFFD")},
+        {"caf\xef\xbf\xbd", QString::fromUtf8("caf\uFFFD")},
+        {"line\nbreak", QString::fromUtf8("line\u23CEbreak")},
+    };
+    for (const auto& [name, shown] : folders)
+        fs::create_directories(a + "/" + name);
+    view->show();
+    for (const auto& [name, shown] : folders) {
+        view->SetSelection(a + "/" + name);
+        ASSERT_EQ(view->Selection(), a + "/" + name);
+        EXPECT_EQ(view->currentItem()->text(0), shown);
+    }
+}
+
 TEST_F(TreeTest, VirtualItemsHaveNoPath)
 {
     view->show();

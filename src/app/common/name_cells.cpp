@@ -1,0 +1,68 @@
+#include "app/common/name_cells.h"
+
+#include "platform/qt/name_text.h"
+
+#include <QListWidgetItem>
+#include <QStandardItem>
+#include <QTreeWidget>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole + 64;
+
+QVariant NameData(const std::string& Name)
+{
+    return QByteArray::fromStdString(Name);
+}
+
+std::string BytesOf(const QVariant& Data)
+{
+    return Data.toByteArray().toStdString();
+}
+
+} // namespace
+
+void SetNameCell(QTreeWidgetItem& Item, int Column, const std::string& Name)
+{
+    Item.setText(Column, NameText(Name));
+    Item.setData(Column, kNameRole, NameData(Name));
+}
+
+void SetNameCell(QStandardItem& Item, const std::string& Name)
+{
+    Item.setText(NameText(Name));
+    Item.setData(NameData(Name), kNameRole);
+}
+
+void SetNameCell(QListWidgetItem& Item, const std::string& Name)
+{
+    Item.setText(NameText(Name));
+    Item.setData(kNameRole, NameData(Name));
+}
+
+std::string NameCell(const QTreeWidgetItem& Item, int Column)
+{
+    return BytesOf(Item.data(Column, kNameRole));
+}
+
+std::string NameCell(const QModelIndex& Index)
+{
+    return BytesOf(Index.data(kNameRole));
+}
+
+std::string NameCell(const QListWidgetItem& Item)
+{
+    return BytesOf(Item.data(kNameRole));
+}
+
+QTreeWidgetItem* FindNameRow(const QTreeWidget& List, const std::string& Name)
+{
+    for (int i = 0; i < List.topLevelItemCount(); ++i)
+        if (NameCell(*List.topLevelItem(i), 0) == Name)
+            return List.topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace lumeno
