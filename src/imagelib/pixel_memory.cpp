@@ -125,6 +125,21 @@ void TPixelMemoryRelease::operator()(std::uint8_t* p) const
 
 namespace {
 
+// Mapped bytes on a huge-page boundary, so that every page of the block can
+// be a huge one whatever the kernel's placement; nullptr when refused.
+void* MapAligned(std::size_t mapped)
+{
+    void* p = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), start + HugePage - aligned);
+    return reinterpret_cast<void*>(aligned);
+}
+
 std::uint8_t* Obtain(std::size_t size)
 {
     if (size < MappedFrom)
@@ -134,11 +149,15 @@ std::uint8_t* Obtain(std::size_t size)
         std::memset(kept, 0, mapped);
         return static_cast<std::uint8_t*>(kept);
     }
-    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* p = MapAligned(mapped);
+    if (!p)
         return nullptr;
-    // Only advice: without huge pages the block still works.
+    // Only advice: without huge pages the block still works, and where the
+    // kernel cannot populate it, the caller's writes fault its pages in.
     ::madvise(p, mapped, MADV_HUGEPAGE);
+    // The caller writes every page: all of them now in one call, not one
+    // fault each in the midst of its work.
+    ::madvise(p, mapped, MADV_POPULATE_WRITE);
     return static_cast<std::uint8_t*>(p);
 }
 
