@@ -44,8 +44,8 @@ TEST(PixelMemory, LargeBlocksArriveMappedFromAHugePageBoundary)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % hugePage, 0u) << size;
         std::vector<unsigned char> resident((size + pageSize - 1) / pageSize);
         ASSERT_EQ(::mincore(block.get(), size, resident.data()), 0) << size;
-        EXPECT_TRUE(std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }))
-            << size;
+        const auto mapped = [](unsigned char r) { return (r & 1) != 0; };
+        EXPECT_TRUE(std::all_of(resident.begin(), resident.end(), mapped)) << size;
     }
 }
 #endif
