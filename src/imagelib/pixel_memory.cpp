@@ -24,8 +24,11 @@ constexpr std::size_t HugePage = std::size_t{2} << 20;
 // thumbnail cells) do not draw on it, so work that cannot wait or fail
 // midway is never refused.
 constexpr std::size_t BudgetedFrom = std::size_t{1} << 20;
+// Mapping a block in whole is one call that no stop request interrupts:
+// larger blocks (pictures of some 90 megapixels on) fault in as written.
+constexpr std::size_t PopulatedUpTo = std::size_t{256} << 20;
 
-// Whole huge pages: the kernel then places the block on a huge-page boundary.
+// Whole huge pages, so that no other block shares one.
 std::size_t MappedSize(std::size_t size)
 {
     return (size + HugePage - 1) / HugePage * HugePage;
@@ -157,7 +160,8 @@ std::uint8_t* Obtain(std::size_t size)
     ::madvise(p, mapped, MADV_HUGEPAGE);
     // The caller writes every page: all of them now in one call, not one
     // fault each in the midst of its work.
-    ::madvise(p, mapped, MADV_POPULATE_WRITE);
+    if (mapped <= PopulatedUpTo)
+        ::madvise(p, mapped, MADV_POPULATE_WRITE);
     return static_cast<std::uint8_t*>(p);
 }
 
