@@ -7,7 +7,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 
-.PHONY: all deps program-deps configure build run test asan bench fuzz clean
+.PHONY: all deps program-deps configure build run test asan bench-build bench fuzz clean
 
 all: build
 
@@ -47,10 +47,14 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run
 
-bench: deps
+# The program, its libraries and the benchmarks as released (-O3), whose
+# warnings differ from those of the other builds.
+bench-build: deps
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DLUMENO_BUILD_TESTS=OFF -DLUMENO_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+bench: bench-build
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:

@@ -1,9 +1,10 @@
-// A one-off operation on fresh pixel memory of a 12 MP photo, with and
-// without huge-page advice, right after another process has freed a lot of
-// memory (as when a program closes while the viewer starts): the kernel then
-// has to compact memory to hand out huge pages. Both ways alternate in one
-// run; the processor times and the ratio are printed. Pixel memory keeps
-// the advice only while this shows it faster.
+// A one-off operation on fresh pixel memory of a 12 MP photo, as pixel
+// memory maps a large block (huge-page advice, all pages mapped in one call)
+// and plainly (small pages faulted in as written), right after another
+// process has freed a lot of memory (as when a program closes while the
+// viewer starts): the kernel then has to compact memory to hand out huge
+// pages. Both ways alternate in one run; the processor times and the ratio
+// are printed. Pixel memory keeps the advice only while this shows it faster.
 
 #include <benchmark/benchmark.h>
 
@@ -57,8 +58,10 @@ double OneOffMs(bool Hinted)
     void* m = ::mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
         return 0;
-    if (Hinted)
+    if (Hinted) {
         ::madvise(m, kMapped, MADV_HUGEPAGE);
+        ::madvise(m, kMapped, MADV_POPULATE_WRITE);
+    }
     auto* p = static_cast<std::uint8_t*>(m);
     for (std::size_t row = 0; row < kPhoto; row += 12000)
         std::memset(p + row, int(row & 0xFF), 12000);
@@ -84,8 +87,8 @@ void BM_FreshPhotoMemoryHintedAndPlain(benchmark::State& state)
     state.counters["hinted_ms"] = hinted;
     state.counters["plain_ms"] = plain;
     state.counters["hinted_over_plain"] = hinted / plain;
-    std::printf("fresh 12 MP block, mean CPU of %d: huge-page advice %.1f ms, none %.1f ms, advice/none %.2f\n", rounds,
-                hinted, plain, hinted / plain);
+    std::printf("fresh 12 MP block, mean CPU of %d: huge, mapped at once %.1f ms, plain %.1f ms, huge/plain %.2f\n",
+                rounds, hinted, plain, hinted / plain);
 }
 BENCHMARK(BM_FreshPhotoMemoryHintedAndPlain)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

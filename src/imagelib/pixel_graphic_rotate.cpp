@@ -5,12 +5,14 @@
 #include "imagelib/parallel_ranges.h"
 #include "imagelib/pg_helpers.h"
 #include "imagelib/pixel_graphic.h"
+#include "imagelib/pixel_memory.h"
 #include "imagelib/row_pipeline.h"
 #include "imagelib/work_copy.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -52,9 +54,11 @@ public:
         }
         TColorRowReader reader(Source);
         const std::size_t stride = static_cast<std::size_t>(FWidth) * 3;
-        FDecoded.resize(stride * static_cast<std::size_t>(FHeight));
+        FDecoded = AllocatePixelMemory(stride * static_cast<std::size_t>(FHeight));
+        if (!FDecoded)
+            throw std::bad_alloc();
         for (int y = 0; y < FHeight; ++y) {
-            std::uint8_t* row = FDecoded.data() + stride * static_cast<std::size_t>(y);
+            std::uint8_t* row = FDecoded.get() + stride * static_cast<std::size_t>(y);
             std::copy_n(reader.Row(y), stride, row);
             FRows[static_cast<std::size_t>(y)] = row;
         }
@@ -71,7 +75,7 @@ public:
 private:
     int FWidth, FHeight;
     std::vector<const std::uint8_t*> FRows;
-    std::vector<std::uint8_t> FDecoded;
+    TPixelMemory FDecoded;
 };
 
 struct TSpan {

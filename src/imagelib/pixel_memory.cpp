@@ -24,8 +24,11 @@ constexpr std::size_t HugePage = std::size_t{2} << 20;
 // thumbnail cells) do not draw on it, so work that cannot wait or fail
 // midway is never refused.
 constexpr std::size_t BudgetedFrom = std::size_t{1} << 20;
+// Mapping a block in whole is one call that no stop request interrupts:
+// larger blocks (pictures of some 90 megapixels on) fault in as written.
+constexpr std::size_t PopulatedUpTo = std::size_t{256} << 20;
 
-// Whole huge pages: the kernel then places the block on a huge-page boundary.
+// Whole huge pages, so that no other block shares one.
 std::size_t MappedSize(std::size_t size)
 {
     return (size + HugePage - 1) / HugePage * HugePage;
@@ -125,6 +128,21 @@ void TPixelMemoryRelease::operator()(std::uint8_t* p) const
 
 namespace {
 
+// Mapped bytes on a huge-page boundary, so that every page of the block can
+// be a huge one whatever the kernel's placement; nullptr when refused.
+void* MapAligned(std::size_t mapped)
+{
+    void* p = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), start + HugePage - aligned);
+    return reinterpret_cast<void*>(aligned);
+}
+
 std::uint8_t* Obtain(std::size_t size)
 {
     if (size < MappedFrom)
@@ -134,11 +152,16 @@ std::uint8_t* Obtain(std::size_t size)
         std::memset(kept, 0, mapped);
         return static_cast<std::uint8_t*>(kept);
     }
-    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* p = MapAligned(mapped);
+    if (!p)
         return nullptr;
-    // Only advice: without huge pages the block still works.
+    // Only advice: without huge pages the block still works, and where the
+    // kernel cannot populate it, the caller's writes fault its pages in.
     ::madvise(p, mapped, MADV_HUGEPAGE);
+    // The caller writes every page: all of them now in one call, not one
+    // fault each in the midst of its work.
+    if (mapped <= PopulatedUpTo)
+        ::madvise(p, mapped, MADV_POPULATE_WRITE);
     return static_cast<std::uint8_t*>(p);
 }
 

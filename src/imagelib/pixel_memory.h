@@ -1,7 +1,7 @@
 #pragma once
 // Zeroed pixel memory. Large blocks are mapped from the kernel in huge pages:
-// they arrive zeroed without a pass over them, and a reader's first write
-// faults them in a few large pages instead of thousands of small ones.
+// they arrive zeroed without a pass over them, and mapped in whole by one
+// call rather than by a page fault for every page the caller first writes.
 // On a thread within a memory budget's scope, blocks of a megabyte or more
 // draw on the budget.
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace lumeno {
 namespace {
@@ -22,6 +26,29 @@ TEST(PixelMemory, BlocksOfEverySizeAreZeroedAndWritable)
         EXPECT_EQ(block[size - 1], 0xA5) << size;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A large block starts on a huge-page boundary, whatever the kernel's own
+// placement, and every page of it is mapped before the caller writes one.
+TEST(PixelMemory, LargeBlocksArriveMappedFromAHugePageBoundary)
+{
+    const std::size_t hugePage = std::size_t{2} << 20;
+    const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (const std::size_t size : {hugePage, hugePage + 1, std::size_t{36000000}}) {
+        // Another mapping first, so the kernel's next placement is not
+        // aligned by chance.
+        void* before = ::mmap(nullptr, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        TPixelMemory block = AllocatePixelMemory(size);
+        ::munmap(before, pageSize);
+        ASSERT_TRUE(block) << size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % hugePage, 0u) << size;
+        std::vector<unsigned char> resident((size + pageSize - 1) / pageSize);
+        ASSERT_EQ(::mincore(block.get(), size, resident.data()), 0) << size;
+        const auto mapped = [](unsigned char r) { return (r & 1) != 0; };
+        EXPECT_TRUE(std::all_of(resident.begin(), resident.end(), mapped)) << size;
+    }
+}
+#endif
 
 // A freed large block comes back for the next block of its size, zeroed
 // again; the blocks kept stay few.

@@ -213,6 +213,8 @@ private:
 
 } // namespace
 
+// Records are made in place in the list: GCC 12 at -O3 takes a temporary
+// variant moved in for one that may be uninitialised.
 TPageRecorder::TPageRecorder(std::vector<TPageOp>& ops) : QPaintEngine(QPaintEngine::AllFeatures), ops_(ops) {}
 
 bool TPageRecorder::begin(QPaintDevice*)
@@ -229,77 +231,77 @@ void TPageRecorder::updateState(const QPaintEngineState& state)
 {
     // Text carries its own font.
     if ((state.state() & ~QPaintEngine::DirtyFont) != 0)
-        ops_.push_back(CapturedState(state));
+        ops_.emplace_back(CapturedState(state));
 }
 
 void TPageRecorder::drawRects(const QRect* rects, int count)
 {
-    ops_.push_back(TPageRects{ToFloat<QRectF>(rects, count), true});
+    ops_.emplace_back(TPageRects{ToFloat<QRectF>(rects, count), true});
 }
 
 void TPageRecorder::drawRects(const QRectF* rects, int count)
 {
-    ops_.push_back(TPageRects{std::vector<QRectF>(rects, rects + count), false});
+    ops_.emplace_back(TPageRects{std::vector<QRectF>(rects, rects + count), false});
 }
 
 void TPageRecorder::drawLines(const QLine* lines, int count)
 {
-    ops_.push_back(TPageLines{ToFloat<QLineF>(lines, count), true});
+    ops_.emplace_back(TPageLines{ToFloat<QLineF>(lines, count), true});
 }
 
 void TPageRecorder::drawLines(const QLineF* lines, int count)
 {
-    ops_.push_back(TPageLines{std::vector<QLineF>(lines, lines + count), false});
+    ops_.emplace_back(TPageLines{std::vector<QLineF>(lines, lines + count), false});
 }
 
 void TPageRecorder::drawEllipse(const QRect& r)
 {
-    ops_.push_back(TPageEllipse{QRectF(r), true});
+    ops_.emplace_back(TPageEllipse{QRectF(r), true});
 }
 
 void TPageRecorder::drawEllipse(const QRectF& r)
 {
-    ops_.push_back(TPageEllipse{r, false});
+    ops_.emplace_back(TPageEllipse{r, false});
 }
 
 void TPageRecorder::drawPath(const QPainterPath& path)
 {
-    ops_.push_back(TPagePath{path});
+    ops_.emplace_back(TPagePath{path});
 }
 
 void TPageRecorder::drawPoints(const QPoint* points, int count)
 {
-    ops_.push_back(TPagePoints{ToPolygon(points, count), true});
+    ops_.emplace_back(TPagePoints{ToPolygon(points, count), true});
 }
 
 void TPageRecorder::drawPoints(const QPointF* points, int count)
 {
-    ops_.push_back(TPagePoints{QPolygonF(QList<QPointF>(points, points + count)), false});
+    ops_.emplace_back(TPagePoints{QPolygonF(QList<QPointF>(points, points + count)), false});
 }
 
 void TPageRecorder::drawPolygon(const QPoint* points, int count, PolygonDrawMode mode)
 {
-    ops_.push_back(TPagePolygon{ToPolygon(points, count), mode, true});
+    ops_.emplace_back(TPagePolygon{ToPolygon(points, count), mode, true});
 }
 
 void TPageRecorder::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode)
 {
-    ops_.push_back(TPagePolygon{QPolygonF(QList<QPointF>(points, points + count)), mode, false});
+    ops_.emplace_back(TPagePolygon{QPolygonF(QList<QPointF>(points, points + count)), mode, false});
 }
 
 void TPageRecorder::drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr)
 {
-    ops_.push_back(TPagePixmap{r, pm, sr});
+    ops_.emplace_back(TPagePixmap{r, pm, sr});
 }
 
 void TPageRecorder::drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& s)
 {
-    ops_.push_back(TPageTiledPixmap{r, pixmap, s});
+    ops_.emplace_back(TPageTiledPixmap{r, pixmap, s});
 }
 
 void TPageRecorder::drawImage(const QRectF& r, const QImage& pm, const QRectF& sr, Qt::ImageConversionFlags flags)
 {
-    ops_.push_back(TPageImage{r, pm, sr, flags});
+    ops_.emplace_back(TPageImage{r, pm, sr, flags});
 }
 
 void TPageRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
@@ -309,7 +311,7 @@ void TPageRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
     font.setUnderline(false);
     font.setOverline(false);
     font.setStrikeOut(false);
-    ops_.push_back(TPageText{p, textItem.text(), font});
+    ops_.emplace_back(TPageText{p, textItem.text(), font});
 }
 
 void PlayPageOps(QPainter& painter, const std::vector<TPageOp>& ops, int recordedDpiY)

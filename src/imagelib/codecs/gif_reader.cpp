@@ -31,19 +31,22 @@ int BitsOfFormat(std::uint8_t format)
 }
 
 // Passes over data sub-blocks up to their terminator (and stray zero bytes
-// after it), copying their contents to Out when it is given (it has room
-// for the rest of the data). Returns how many bytes the contents hold.
-std::size_t PassSubBlocks(TGifParseState& s, std::uint8_t* out)
+// after it). With Join, their contents are moved together where the first
+// length byte was, each behind the last (the lengths between them are
+// dropped, so a move never overtakes what is still to be read). Returns how
+// many bytes the contents hold.
+std::size_t PassSubBlocks(TGifParseState& s, bool join = false)
 {
-    const std::vector<std::uint8_t>& d = s.Data;
+    const std::span<std::uint8_t> d = s.Data;
+    std::uint8_t* out = d.data() + s.Position;
     std::size_t total = 0;
     while (s.Position < d.size()) {
         const std::size_t length = d[s.Position++];
         if (length == 0)
             break;
         const std::size_t n = std::min(length, d.size() - s.Position);
-        if (out)
-            std::memcpy(out + total, d.data() + s.Position, n);
+        if (join)
+            std::memmove(out + total, d.data() + s.Position, n);
         total += n;
         s.Position += n;
     }
@@ -124,17 +127,17 @@ void DecodeFrame(TGifParseState& s, const std::uint8_t* table, int bits, bool in
     TPixelGraphic& g = *s.Graphic;
     CheckImageSize(GifErrors, s.Width, s.Height, BitsOfFormat(PixelFormatOf(bits)));
     int minCodeSize = 1;
-    // The codes never hold more than the rest of the file.
-    const TPixelMemory codes = AllocatePixelMemory(s.Data.size() - s.Position + 1);
-    if (!codes)
-        throw std::bad_alloc();
     std::size_t codeBytes = 0;
     if (s.Position < s.Data.size()) {
         minCodeSize = s.Data[s.Position++];
         if (minCodeSize < 1 || minCodeSize > 11)
             GifErrors.RaiseMessage(msgInvalid, "LZW code size");
-        codeBytes = PassSubBlocks(s, codes.get());
     }
+    // The codes, joined in the file's own memory: nothing before the
+    // position is read again.
+    const std::uint8_t* codes = s.Data.data() + s.Position;
+    if (s.Position < s.Data.size())
+        codeBytes = PassSubBlocks(s, true);
     CheckCodesCanFill(s, codeBytes, minCodeSize);
     g.SetDimensions(s.Width, s.Height, PixelFormatOf(bits));
     SetPalette(g, table, bits);
@@ -144,7 +147,7 @@ void DecodeFrame(TGifParseState& s, const std::uint8_t* table, int bits, bool in
     // the whole frame's indices stay in one buffer; missing ones are 0. Its
     // table is too big for a worker thread's stack. The frame is pixel
     // memory: a few huge pages to fault in, not thousands of small ones.
-    const auto lzw = std::make_unique<TLZWDecoder>(codes.get(), codeBytes, minCodeSize);
+    const auto lzw = std::make_unique<TLZWDecoder>(codes, codeBytes, minCodeSize);
     const auto width = static_cast<std::size_t>(s.Width);
     const std::size_t frameSize = width * static_cast<std::size_t>(s.Height);
     const TPixelMemory frame = AllocatePixelMemory(frameSize);
@@ -171,7 +174,7 @@ void DecodeFrame(TGifParseState& s, const std::uint8_t* table, int bits, bool in
 
 bool ParseHeader(TGifParseState& s)
 {
-    const std::vector<std::uint8_t>& d = s.Data;
+    const std::span<const std::uint8_t> d = s.Data;
     if (d.size() < 3 || d[0] != 'G' || d[1] != 'I' || d[2] != 'F')
         return false;
     s.Version = d.size() > 4 && d[4] == '7' ? "87a" : "89a";
@@ -203,7 +206,7 @@ bool tGifFileFormatReader::CanRead(TFileHeader Header) const
 bool tGifFileFormatReader::Decode(TGifParseState& State) const
 {
     TGifParseState& s = State;
-    const std::vector<std::uint8_t>& d = s.Data;
+    const std::span<const std::uint8_t> d = s.Data;
     if (d.size() - s.Position < ImageDescriptorSize)
         return false;
     const std::uint8_t* desc = d.data() + s.Position;
@@ -238,24 +241,28 @@ bool tGifFileFormatReader::Decode(TGifParseState& State) const
     }
     if (s.Position < d.size())
         ++s.Position; // the LZW code size
-    PassSubBlocks(s, nullptr);
+    PassSubBlocks(s);
     return true;
 }
 
 bool tGifFileFormatReader::Parse(TStream& Stream, TGifParseState& State) const
 {
     TCodecReader in(Stream, GifErrors);
-    State.Data.resize(static_cast<std::size_t>(in.Remaining()));
+    const auto size = static_cast<std::size_t>(in.Remaining());
+    State.File = AllocatePixelMemory(size);
+    if (!State.File && size > 0)
+        throw std::bad_alloc();
+    State.Data = {State.File.get(), size};
     in.Read(State.Data.data(), in.Remaining());
     if (!ParseHeader(State))
         return false;
-    const std::vector<std::uint8_t>& d = State.Data;
+    const std::span<const std::uint8_t> d = State.Data;
     while (State.Position < d.size() && !State.Aborted) {
         const std::uint8_t block = d[State.Position];
         if (block == '!') {
             // Every extension, known or not, is a label and sub-blocks.
             State.Position = std::min(State.Position + 2, d.size());
-            PassSubBlocks(State, nullptr);
+            PassSubBlocks(State);
         } else if (block != ',' || !Decode(State)) {
             break; // the trailer, or bytes that are no block
         }

@@ -4,18 +4,22 @@
 // transparency and disposal are left to the animated GIF control.
 
 #include "imagelib/file_format_reader.h"
+#include "imagelib/pixel_memory.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace lumeno {
 
 // One parse of a file: what the blocks so far have told.
 struct TGifParseState {
-    std::vector<std::uint8_t> Data; // the whole file
+    // The whole file. Pixel memory: a large file arrives in a few huge pages,
+    // without a pass that zeroes it before it is read.
+    TPixelMemory File;
+    std::span<std::uint8_t> Data;
     std::size_t Position = 0;
     std::string Version;
     std::array<std::uint8_t, 768> GlobalTable{};

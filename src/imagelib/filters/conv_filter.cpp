@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numbers>
 
 namespace lumeno {
@@ -288,11 +289,13 @@ void TConvFilter::BeginFilter(TPixelGraphic& ASource)
             colors[i * 3 + 2] = static_cast<std::uint8_t>(GetRValue(c));
         }
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-        FColorCopy.resize(rowBytes * static_cast<std::size_t>(height));
+        FColorCopy = AllocatePixelMemory(rowBytes * static_cast<std::size_t>(height));
+        if (!FColorCopy)
+            throw std::bad_alloc();
         std::vector<std::uint8_t> indices(static_cast<std::size_t>(width));
         for (int y = 0; y < height; ++y) {
             UnpackIndexRow(ASource.GetScanLine(y), ASource.GetPixelFormat(), width, indices.data());
-            std::uint8_t* out = FColorCopy.data() + rowBytes * static_cast<std::size_t>(y);
+            std::uint8_t* out = FColorCopy.get() + rowBytes * static_cast<std::size_t>(y);
             for (int x = 0; x < width; ++x)
                 std::copy_n(colors + indices[static_cast<std::size_t>(x)] * 3, 3, out + x * 3);
             FRows[static_cast<std::size_t>(y)] = out;
@@ -305,8 +308,7 @@ void TConvFilter::BeginFilter(TPixelGraphic& ASource)
 void TConvFilter::EndFilter()
 {
     FRows.clear();
-    FColorCopy.clear();
-    FColorCopy.shrink_to_fit();
+    FColorCopy.reset();
     FLookup.clear();
     FLookup.shrink_to_fit();
     TPGFilter::EndFilter();

@@ -5,6 +5,7 @@
 // borders keep their brightness without padding.
 
 #include "imagelib/filters/pg_filter.h"
+#include "imagelib/pixel_memory.h"
 
 #include <cstdint>
 #include <vector>
@@ -76,7 +77,7 @@ private:
 
     // Run state, from BeginFilter to EndFilter.
     std::vector<const std::uint8_t*> FRows; // blue, green, red rows, top first
-    std::vector<std::uint8_t> FColorCopy;   // rows of a palette source
+    TPixelMemory FColorCopy;                // rows of a palette source
     std::vector<TCell> FCells;              // the cells of non-zero weight
     int FMinDX = 0, FMaxDX = 0, FMinDY = 0, FMaxDY = 0;
     std::int64_t FKernelSum = 0;
