@@ -271,9 +271,23 @@ void TfSelectFiles::HideViewers()
     PGImage1->hide();
 }
 
+void TfSelectFiles::ClearPreview()
+{
+    AVIPlay1->Stop();
+    AVIPlay1->Close();
+    HideViewers();
+    Image1->clear();
+    pnlName->clear();
+    StatusBar1->Panels()[2].SetText("");
+    StatusBar1->Panels()[3].SetText("");
+    FLastPreviewed.clear();
+    FPreviewPath.clear();
+}
+
 void TfSelectFiles::Preview(const std::string& Caption)
 {
     const std::string path = JoinPath(FSourceFolder, Caption);
+    FPreviewPath = path;
     StatusBar1->Panels()[2].SetText(SizeText(GetFileSizeByName(path)));
     ALed1->SetValue(true);
     pnlName->setText("Loading...");

@@ -42,6 +42,7 @@ class TGIFImage;
 class TPGImage;
 class TPictureBox;
 class TPreviewPrinter;
+struct TAfterDeletion;
 struct TCommand;
 
 inline constexpr const char* kVersionTitle = "Lumeno 7.8";
@@ -245,7 +246,11 @@ private:
     void FitViewer(const std::string& Ext);
     QWidget* Viewer(const std::string& Ext) const;
     QSize PictureSize(const std::string& Ext) const;
-    void DeleteFiles(const std::vector<std::string>& Paths);
+    void SelectAfterDeletion(const TAfterDeletion& After);
+    // Selects the listed captions; the first becomes the list's current item.
+    void SelectCaptions(const std::vector<std::string>& Captions);
+    // No file is current: the viewers are hidden and the file's panels cleared.
+    void ForgetCurrentFile();
     void AddBookmarkItem(const std::string& Folder);
     void SetStatus(int Panel, const std::string& Text);
     // Reads the list's next picture ahead while this one is looked at.

@@ -334,6 +334,69 @@ TEST_F(Mover, DeletingSelectsTheSuccessorAndTellsTheThumbnails)
     EXPECT_EQ(host.changedFolders, (Names{source.Path().string()}));
 }
 
+// The list moves on only from a file that is gone: a No to deleting for
+// good, or a folder the user may not change, keeps the file chosen and
+// previewed.
+TEST_F(Mover, AFileTheUserStillHasStaysSelectedAndPreviewed)
+{
+    TSettingsStore().WriteSetting("Confirm Deletions", "0");
+    // With ".trashinfo" the trash's record of the long name passes 255 bytes.
+    const struct {
+        const char* why;
+        std::string name;
+        bool readOnlyFolder;
+    } rows[] = {
+        {"No to deleting for good", std::string(246, 'n') + ".bmp", false},
+        {"a read-only folder", "m.bmp", true},
+    };
+    for (const auto& row : rows) {
+        // The writer's temporary name would be too long for the long one.
+        fs::copy_file(source.File("a.bmp"), source.File(row.name));
+        form.RefreshClick();
+        form.SelectCaptions({row.name});
+        ASSERT_EQ(form.pnlName->text().toStdString(), row.name) << row.why;
+        const std::string size = Panel(3);
+        dialogs.Reset();
+        dialogs.Answer(row.readOnlyFolder ? mrYes : mrNo);
+        if (row.readOnlyFolder) {
+            // Nobody may not read the settings: the deletion is confirmed first.
+            dialogs.Answer(mrYes);
+            fs::permissions(source.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+            const test::Unprivileged nobody;
+            ASSERT_TRUE(nobody.Ok());
+            form.DeleteFilesClick();
+        } else {
+            form.DeleteFilesClick();
+        }
+        fs::permissions(source.Path(), fs::perms::owner_all);
+        EXPECT_TRUE(fs::exists(source.File(row.name))) << row.why;
+        if (row.readOnlyFolder) {
+            EXPECT_EQ(Texts().back(), "Error deleting " + source.File(row.name));
+        }
+        EXPECT_EQ(form.SelectedCaptions(), (Names{row.name})) << row.why;
+        EXPECT_EQ(form.pnlName->text().toStdString(), row.name) << row.why;
+        EXPECT_EQ(Panel(3), size) << row.why;
+        EXPECT_TRUE(form.PGImage1->isVisible()) << row.why;
+        fs::remove(source.File(row.name));
+    }
+}
+
+TEST_F(Mover, DeletingEveryFileClearsThePreview)
+{
+    TSettingsStore().WriteSetting("Confirm Deletions", "0");
+    form.SelectCaptions({"a.bmp"});
+    ASSERT_TRUE(form.PGImage1->isVisible());
+    form.SelectCaptions({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    form.DeleteFilesClick();
+    EXPECT_TRUE(form.Captions().empty());
+    EXPECT_EQ(Panel(1), "0 files");
+    EXPECT_FALSE(form.PGImage1->isVisible());
+    EXPECT_EQ(form.pnlName->text(), "");
+    EXPECT_EQ(Panel(2), "");
+    EXPECT_EQ(Panel(3), "");
+}
+
 // A source folder on a tmpfs, as a camera's import folder may be: the trash
 // refuses its files.
 TEST_F(Mover, AFileTheTrashRefusesIsExplainedAndDeletedForGoodOnlyOnYes)
