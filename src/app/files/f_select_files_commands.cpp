@@ -435,14 +435,10 @@ void TfSelectFiles::DeleteFolderClick()
 {
     TBusy busy(*this);
     const std::string folder = FSourceFolder;
-    std::string parent;
-    DeleteFolderCommand(folder, [&](const std::string& Parent) {
-        parent = Parent;
-        STV4Change(Parent);
-    });
+    if (!DeleteFolderCommand(folder))
+        return;
     STV4->Refill();
-    if (!parent.empty())
-        SetSourceFolder(FolderExists(folder) ? folder : parent);
+    STV4Change(FolderOf(folder));
 }
 
 void TfSelectFiles::TreeRefreshClick()

@@ -67,12 +67,10 @@ std::optional<std::string> ApplyAddFolder(const std::string& Folder, const std::
     return path;
 }
 
-bool DeleteFolderCommand(const std::string& Folder, const std::function<void(const std::string&)>& MoveTreeTo)
+bool DeleteFolderCommand(const std::string& Folder)
 {
     if (MessageDlg("Delete folder " + Folder + "?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return false;
-    if (MoveTreeTo)
-        MoveTreeTo(FolderOf(Folder));
     if (RemoveEmptyFolder(Folder))
         return true;
     ShowMessage("Directory can't be deleted - there might be files in it!");

@@ -140,12 +140,10 @@ void MainAddFolder(TForm1& Form)
 void MainDeleteFolder(TForm1& Form)
 {
     const std::string folder = Form.ListedFolder();
-    if (folder.empty())
+    if (folder.empty() || !DeleteFolderCommand(folder))
         return;
-    const bool removed =
-        DeleteFolderCommand(folder, [&Form](const std::string& Parent) { Form.STV1->SetSelection(Parent); });
     Form.STV1->Refill();
-    Form.STV1->SetSelection(removed ? FolderOf(folder) : folder);
+    Form.STV1->SetSelection(FolderOf(folder));
 }
 
 void MainIncrementalRename()

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -395,6 +396,44 @@ TEST_F(Mover, DeletingEveryFileClearsThePreview)
     EXPECT_EQ(form.pnlName->text(), "");
     EXPECT_EQ(Panel(2), "");
     EXPECT_EQ(Panel(3), "");
+}
+
+// The tree, the list and the watch leave a deleted folder for its parent,
+// and never leave a folder that stays.
+TEST_F(Mover, DeleteFolderLeavesOnlyAFolderThatWent)
+{
+    const struct {
+        const char* name;
+        bool full;
+    } rows[] = {{"Full", true}, {"Empty", false}};
+    for (const auto& row : rows) {
+        const std::string folder = source.File(row.name);
+        fs::create_directory(folder);
+        if (row.full)
+            WritePicture(folder + "/x.bmp", 4, 4);
+        form.STV4->Refill();
+        form.STV4Change(folder);
+        form.AutoUpdate->setChecked(true);
+        form.AutoUpdateClick();
+        QSignalSpy moves(form.STV4, &TdfsCustomSystemTreeView::OnChange);
+        dialogs.Reset();
+        dialogs.Answer(mrYes);
+        form.DeleteFolderClick();
+        EXPECT_EQ(fs::exists(folder), row.full) << row.name;
+        const std::string stays = row.full ? folder : source.Path().string();
+        EXPECT_EQ(form.SourceFolder(), stays) << row.name;
+        EXPECT_EQ(form.STV4->Selection(), stays) << row.name;
+        if (row.full) {
+            EXPECT_EQ(Texts(), (Names{"Delete folder " + folder + "?",
+                                      "Directory can't be deleted - there might be files in it!"}));
+            EXPECT_EQ(moves.count(), 0);
+            EXPECT_EQ(form.Captions(), (Names{"x.bmp"}));
+            EXPECT_TRUE(form.AutoUpdate->isChecked());
+        } else {
+            EXPECT_EQ(Texts(), (Names{"Delete folder " + folder + "?"}));
+            EXPECT_EQ(form.Captions(), (Names{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
+        }
+    }
 }
 
 // A source folder on a tmpfs, as a camera's import folder may be: the trash
