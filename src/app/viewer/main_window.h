@@ -62,6 +62,9 @@ public:
     void WriteSetting(const std::string& Key, const std::string& Name, const std::string& Value) const;
     static bool OneSelected(QTreeWidget* List);
     void SelectFileInList(const std::string& Path);
+    // A listed file now goes by another name: the file shown, and its
+    // name in the status bar, follow.
+    void FileRenamed(const std::string& From, const std::string& To);
     void Update1Click();
     void SortFileList(QTreeWidget* List);
     void FitImageToPanel();

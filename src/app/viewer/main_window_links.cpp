@@ -117,8 +117,12 @@ void MainRenameFile(TForm1& Form)
     QTreeWidgetItem* item = OneSelected(Form);
     if (!item)
         return;
-    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), item->text(0).toStdString()))
+    const std::string caption = item->text(0).toStdString();
+    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), caption)) {
         item->setText(0, QString::fromStdString(*renamed));
+        Form.FileRenamed(Form.ItemPath(QString::fromStdString(caption)),
+                         Form.ItemPath(QString::fromStdString(*renamed)));
+    }
 }
 
 void MainFileAttributes(TForm1& Form)
