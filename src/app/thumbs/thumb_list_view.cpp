@@ -147,7 +147,6 @@ TThumbListView::TThumbListView(QWidget* Parent)
     icons_->setSelectionModel(selection_);
     icons_->setMovement(QListView::Static);
     icons_->setResizeMode(QListView::Adjust);
-    icons_->setUniformItemSizes(true);
     icons_->setItemDelegate(new TThumbDelegate(iconSize_, icons_));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)})
         Connect(view);
@@ -184,6 +183,9 @@ void TThumbListView::SetViewStyle(TViewStyle Style)
     }
     const bool icon = Style == TViewStyle::vsIcon;
     icons_->setViewMode(icon ? QListView::IconMode : QListView::ListMode);
+    // The grid's cells are all alike; names are not, and the list view
+    // would size every one by the last.
+    icons_->setUniformItemSizes(icon);
     icons_->setFlow(icon ? QListView::LeftToRight : QListView::TopToBottom);
     icons_->setWrapping(true);
     icons_->setMovement(QListView::Static);

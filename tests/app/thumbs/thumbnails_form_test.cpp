@@ -346,6 +346,29 @@ TEST(ThumbListView, IconCaptionsKeepWhatTellsFilesApart)
     }
 }
 
+// Every name of the list view is whole, however short the last one (which
+// sized them all), and whichever view came before.
+TEST(ThumbListView, TheListViewShowsWholeNames)
+{
+    for (const TViewStyle before : {TViewStyle::vsReport, TViewStyle::vsIcon}) {
+        TThumbListView view;
+        view.resize(600, 400);
+        view.SetRows({{"IMG_20240101_holiday_at_the_beach.jpg", 1, "JPG", 10}, {"a.jpg", 1, "JPG", 10}});
+        view.SetViewStyle(before);
+        view.show();
+        QTest::qWait(20);
+        view.SetViewStyle(TViewStyle::vsList);
+        QTest::qWait(20);
+        auto* list = view.findChild<QListView*>("SLV2Icons");
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const int text = list->fontMetrics().horizontalAdvance(index.data().toString());
+            EXPECT_GE(list->visualRect(index).width(), text) << index.data().toString().toStdString();
+        }
+    }
+}
+
 TEST(ThumbListView, CaptionsWrapOverThreeLinesAndElideTheirMiddle)
 {
     const QFont font = QApplication::font();
