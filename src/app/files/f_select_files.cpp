@@ -5,6 +5,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/file_types.h"
+#include "app/common/list_columns.h"
 #include "app/common/view_fit.h"
 #include "app/common/window_holder.h"
 #include "app/files/files_host.h"
@@ -256,6 +257,7 @@ void TfSelectFiles::FillSLV4()
         items.append(item);
     }
     SLV4->addTopLevelItems(items);
+    WidenColumnToTexts(*SLV4, 3);
     StatusBar1->Panels()[1].SetText(std::to_string(rows.size()) + " files");
 }
 

@@ -1,5 +1,6 @@
 #include "app/thumbs/thumb_list_view.h"
 
+#include "app/common/list_columns.h"
 #include "app/common/list_drag.h"
 #include "controls/shell/format_date_time.h"
 
@@ -236,12 +237,7 @@ void TThumbListView::SetRows(const std::vector<TFileRow>& Rows)
             items[i]->setDragEnabled(false);
         model_->appendRow(items);
     }
-    // The date's text is longer than its column on many locales.
-    int dateWidth = 120;
-    const QFontMetrics metrics(report_->font());
-    for (int row = 0; row < model_->rowCount(); ++row)
-        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(model_->item(row, 3)->text()) + 12);
-    report_->setColumnWidth(3, dateWidth);
+    WidenColumnToTexts(*report_, 3);
 }
 
 int TThumbListView::Count() const { return model_->rowCount(); }

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -115,6 +116,19 @@ TEST_F(Mover, ShowsTheDefaultSourceFoldersImages)
     TSettingsStore().WriteSetting("SourceDir", source.File("missing"));
     form.FormShow();
     EXPECT_EQ(form.SourceFolder(), SettingDefault("SourceDir"));
+}
+
+// The Modified column is wide enough for its dates, with the margins the
+// style keeps on either side.
+TEST_F(Mover, TheModifiedColumnShowsWholeDates)
+{
+    const int margin = form.SLV4->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.SLV4) + 1;
+    const QFontMetrics metrics(form.SLV4->font());
+    ASSERT_GT(form.SLV4->topLevelItemCount(), 0);
+    for (int row = 0; row < form.SLV4->topLevelItemCount(); ++row) {
+        const QString text = form.SLV4->topLevelItem(row)->text(3);
+        EXPECT_GE(form.SLV4->columnWidth(3), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
+    }
 }
 
 TEST_F(Mover, SelectingOneFilePreviewsIt)

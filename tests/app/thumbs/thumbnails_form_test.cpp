@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -343,6 +344,23 @@ TEST(ThumbListView, IconCaptionsKeepWhatTellsFilesApart)
         EXPECT_NE(shot.copy(first), shot.copy(second)) << size;
         if (size == 64)
             test::SaveScreenshot(&view, "thumbnail_captions");
+    }
+}
+
+// The report's Modified column is wide enough for its dates, with the
+// margins the style keeps on either side.
+TEST(ThumbListView, TheModifiedColumnShowsWholeDates)
+{
+    TThumbListView view;
+    view.resize(300, 200);
+    view.SetRows({{"a.jpg", 1, "JPG", 1700000000}, {"b.jpg", 1, "JPG", 1800000000}});
+    view.show();
+    QTreeView* report = view.ReportView();
+    const int margin = report->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, report) + 1;
+    for (int row = 0; row < 2; ++row) {
+        const QString text = report->model()->index(row, 3).data().toString();
+        EXPECT_GE(report->columnWidth(3), report->fontMetrics().horizontalAdvance(text) + 2 * margin)
+            << text.toStdString();
     }
 }
 
