@@ -4,6 +4,7 @@
 #include "app/files/f_rename.h"
 #include "app/files/file_attr_form.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/wait_cursor.h"
 
 namespace lumeno {
@@ -12,7 +13,7 @@ std::optional<std::string> RenameFileCommand(const std::string& Folder, const st
 {
     TfRename& dialog = *fRename();
     dialog.Prepare(Caption);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) != QDialog::Accepted)
         return std::nullopt;
     return ApplyRename(Folder, Caption, dialog.NewName());
 }
@@ -31,7 +32,7 @@ void FileAttributesCommand(const std::string& Folder, const std::string& Caption
 {
     TFileAttrForm& dialog = *FileAttrForm();
     dialog.Prepare(Folder, Caption);
-    if (dialog.exec() == QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) == QDialog::Accepted)
         ApplyFileAttributes(Folder, Caption, dialog.Choice());
 }
 
@@ -47,7 +48,7 @@ std::optional<std::string> AddFolderCommand(const std::string& Folder)
 {
     TfDirAdd& dialog = *fDirAdd();
     dialog.Prepare(Folder);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) != QDialog::Accepted)
         return std::nullopt;
     return ApplyAddFolder(Folder, dialog.NewFolderName());
 }
