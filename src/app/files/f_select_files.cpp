@@ -61,7 +61,10 @@ TfSelectFiles::TfSelectFiles(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
     SLV4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SLV4->setContextMenuPolicy(Qt::CustomContextMenu);
     SLV4->header()->setSectionsClickable(true);
-    SLV4->setColumnWidth(0, 150);
+    // The name takes the room the others leave: the pane is narrow beside
+    // the preview, and a date cut short says nothing.
+    SLV4->header()->setStretchLastSection(false);
+    SLV4->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     SLV4->setColumnWidth(1, 70);
     SLV4->setColumnWidth(2, 45);
 
@@ -138,6 +141,8 @@ void TfSelectFiles::BuildPreview()
     pnlName = new QLabel(side);
     pnlName->setObjectName("pnlName");
     pnlName->setAlignment(Qt::AlignCenter);
+    // A long name is cut, never widens the pane over the list.
+    pnlName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     AutoPreview = new QCheckBox("Auto Preview", side);
     AutoPreview->setObjectName("AutoPreview");
     AutoPreview->setChecked(true);

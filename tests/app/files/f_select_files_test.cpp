@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -119,16 +120,33 @@ TEST_F(Mover, ShowsTheDefaultSourceFoldersImages)
 }
 
 // The Modified column is wide enough for its dates, with the margins the
-// style keeps on either side.
+// style keeps on either side, and in view beside the preview in a window of
+// its first size.
 TEST_F(Mover, TheModifiedColumnShowsWholeDates)
 {
-    const int margin = form.SLV4->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.SLV4) + 1;
-    const QFontMetrics metrics(form.SLV4->font());
-    ASSERT_GT(form.SLV4->topLevelItemCount(), 0);
-    for (int row = 0; row < form.SLV4->topLevelItemCount(); ++row) {
-        const QString text = form.SLV4->topLevelItem(row)->text(3);
-        EXPECT_GE(form.SLV4->columnWidth(3), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
+    QTreeWidget* list = form.SLV4;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString text = list->topLevelItem(row)->text(3);
+        EXPECT_GE(list->header()->sectionSize(3), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
     }
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3), list->viewport()->width());
+}
+
+TEST_F(Mover, ALongNamePreviewedLeavesThePanesAsTheyWere)
+{
+    const std::string name = std::string(200, 'n') + ".bmp";
+    fs::copy_file(source.File("a.bmp"), source.File(name));
+    form.RefreshClick();
+    QTest::qWait(20);
+    const QRect list = form.SLV4->geometry();
+    form.SelectCaptions({name});
+    QTest::qWait(20);
+    EXPECT_EQ(form.pnlName->text().toStdString(), name);
+    EXPECT_EQ(form.SLV4->geometry(), list);
+    EXPECT_EQ(form.width(), 900);
 }
 
 TEST_F(Mover, SelectingOneFilePreviewsIt)
