@@ -28,7 +28,7 @@ struct TAfterDeletion {
 // DeleteFileAsSet does; Deleting hears of each path first. Captions are the
 // list's in its order, Selected their flags.
 TAfterDeletion DeleteListedFiles(const std::string& Folder, const std::vector<std::string>& Captions,
-                                           const std::vector<bool>& Selected, int DeleteMode,
-                                           const std::function<void(const std::string& Path)>& Deleting);
+                                 const std::vector<bool>& Selected, int DeleteMode,
+                                 const std::function<void(const std::string& Path)>& Deleting);
 
 } // namespace lumeno

@@ -402,10 +402,9 @@ void TfSelectFiles::DeleteFilesClick()
     std::vector<bool> flags;
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i)
         flags.push_back(SLV4->topLevelItem(i)->isSelected());
-    const TAfterDeletion after =
-        DeleteListedFiles(FSourceFolder, Captions(), flags, settings.ReadDeleteMode(), [this](const std::string& Path) {
-            StatusBar1->Panels()[3].SetText("Deleting " + Path);
-        });
+    const TAfterDeletion after = DeleteListedFiles(
+        FSourceFolder, Captions(), flags, settings.ReadDeleteMode(),
+        [this](const std::string& Path) { StatusBar1->Panels()[3].SetText("Deleting " + Path); });
     for (const std::string& caption : selected)
         if (!ItemExists(JoinPath(FSourceFolder, caption)))
             FNameList.erase(caption);

@@ -252,7 +252,8 @@ private:
     void SelectAfterDeletion(const TAfterDeletion& After);
     // Selects the listed captions; the first becomes the list's current item.
     void SelectCaptions(const std::vector<std::string>& Captions);
-    // No file is current: the viewers are hidden and the file's panels cleared.
+    // No file is current: the viewers are hidden and the file's panels
+    // cleared. A refill of the list does so when the file shown is gone.
     void ForgetCurrentFile();
     void AddBookmarkItem(const std::string& Folder);
     void SetStatus(int Panel, const std::string& Text);

@@ -4,7 +4,6 @@
 #include "app/viewer/main_window.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "platform/dialogs.h"
-#include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QTreeWidget>
@@ -42,7 +41,7 @@ void TForm1::DeleteFile1Click()
     SetStatus(3, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
-    SetStatus(3, shown);
+    SetStatus(3, currentFile_.empty() ? std::string() : shown);
     SelectAfterDeletion(after);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);
@@ -56,18 +55,17 @@ void TForm1::SelectAfterDeletion(const TAfterDeletion& After)
         // Shown afresh, although it may have been shown before.
         lastCaption_.clear();
         SelectCaptions({After.Next});
-    }
-    // Nothing stays on screen of a file that is gone, nor once the list is empty.
-    const bool gone = !loader_.Pending() && !currentFile_.empty() && !ItemExists(currentFile_);
-    if (gone || (After.Kept.empty() && After.Next.empty()))
+    } else {
         ForgetCurrentFile();
+    }
 }
 
 void TForm1::SelectCaptions(const std::vector<std::string>& Captions)
 {
     SelectFileInList(ItemPath(QString::fromStdString(Captions.front())));
     for (std::size_t i = 1; i < Captions.size(); ++i)
-        for (QTreeWidgetItem* item : SLV1->findItems(QString::fromStdString(Captions[i]), Qt::MatchExactly, 0))
+        for (QTreeWidgetItem* item :
+             SLV1->findItems(QString::fromStdString(Captions[i]), Qt::MatchExactly, 0))
             item->setSelected(true);
 }
 

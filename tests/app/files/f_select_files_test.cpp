@@ -19,15 +19,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QCheckBox>
-#include <QLabel>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -130,9 +130,11 @@ TEST_F(Mover, TheModifiedColumnShowsWholeDates)
     ASSERT_GT(list->topLevelItemCount(), 0);
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const QString text = list->topLevelItem(row)->text(3);
-        EXPECT_GE(list->header()->sectionSize(3), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
+        EXPECT_GE(list->header()->sectionSize(3), metrics.horizontalAdvance(text) + 2 * margin)
+            << text.toStdString();
     }
-    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3), list->viewport()->width());
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3),
+              list->viewport()->width());
 }
 
 TEST_F(Mover, ALongNamePreviewedLeavesThePanesAsTheyWere)

@@ -19,17 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QTreeView>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QStyle>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace lumeno {

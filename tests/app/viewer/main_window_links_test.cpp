@@ -149,8 +149,9 @@ TEST_F(MainWindowLinks, AFailedDeleteFolderStaysWhereTheUserWas)
     MainDeleteFolder(form);
     Drain();
     EXPECT_TRUE(fs::exists(full + "/x.jpg"));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Delete folder " + full + "?",
-                                                 "Directory can't be deleted - there might be files in it!"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Delete folder " + full + "?",
+                                        "Directory can't be deleted - there might be files in it!"}));
     EXPECT_EQ(moves.count(), 0);
     EXPECT_EQ(form.Folder(), full);
     EXPECT_EQ(form.ListedFolder(), full);

@@ -300,12 +300,9 @@ TEST_F(MainWindowTest, AFileTheUserStillHasStaysSelectedAndShown)
         dialogs_.Reset();
         dialogs_.Answer(row.readOnlyFolder ? mrYes : mrNo);
         if (row.readOnlyFolder) {
-            std::filesystem::permissions(pics_.Path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::remove);
-            std::filesystem::permissions(pics_.Path(),
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
+            namespace fs = std::filesystem;
+            fs::permissions(pics_.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
             const Unprivileged nobody;
             ASSERT_TRUE(nobody.Ok());
             form.DeleteFile1Click();
@@ -345,6 +342,26 @@ TEST_F(MainWindowTest, DeletingEveryFileClearsTheViewerAndItsPanels)
     Drain();
     EXPECT_TRUE(Captions().isEmpty());
     EXPECT_EQ(form.SB1->Panels()[1].Text(), "0 files");
+    EXPECT_EQ(form.CurrentFile(), "");
+    EXPECT_FALSE(form.PGImage1->isVisible());
+    EXPECT_EQ(form.SB1->Panels()[2].Text(), "");
+    EXPECT_EQ(form.SB1->Panels()[3].Text(), "");
+    EXPECT_TRUE(Texts().empty());
+}
+
+// Whatever took the file shown away (another window, another program, its
+// folder's deletion), the next refill of the list takes its picture away.
+TEST_F(MainWindowTest, AFileShownThatWentIsNoLongerShownOnceTheListIsFilled)
+{
+    Picture("a.png");
+    Picture("b.png");
+    TForm1& form = Open();
+    Select({"a.png"});
+    ASSERT_TRUE(form.PGImage1->isVisible());
+    std::filesystem::remove(pics_.File("a.png"));
+    form.Update1Click();
+    Drain();
+    EXPECT_EQ(Captions(), QStringList{"b.png"});
     EXPECT_EQ(form.CurrentFile(), "");
     EXPECT_FALSE(form.PGImage1->isVisible());
     EXPECT_EQ(form.SB1->Panels()[2].Text(), "");

@@ -183,7 +183,8 @@ TEST_F(FileListView, DeleteExplainsATrashRefusalAndDeletesForGoodOnlyOnYes)
         EXPECT_EQ(RowOf(name) >= 0, answer == mrNo);
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         const TDialogRequest asked = dialogs.Shown()[0];
-        EXPECT_EQ(asked.Text.rfind("Error moving " + a + "/" + name + " to recycle bin: ", 0), 0u) << asked.Text;
+        EXPECT_EQ(asked.Text.rfind("Error moving " + a + "/" + name + " to recycle bin: ", 0), 0u)
+            << asked.Text;
         EXPECT_NE(asked.Text.find("\n\nPermanently delete it from your disk (can not be restored)?"),
                   std::string::npos)
             << asked.Text;

@@ -203,8 +203,10 @@ TEST_F(TreeTest, NamesLeftOfTheChosenFolderKeepTheirStarts)
             // Its name cut by the right edge.
             QTreeWidgetItem* node = view->currentItem()->parent()->parent()->parent();
             QScrollBar* bar = view->horizontalScrollBar();
-            bar->setValue(view->visualItemRect(node).left() + bar->value() - (view->viewport()->width() - 40));
-            const QPoint point(view->visualItemRect(node).left() + 10, view->visualItemRect(node).center().y());
+            bar->setValue(view->visualItemRect(node).left() + bar->value() -
+                          (view->viewport()->width() - 40));
+            const QPoint point(view->visualItemRect(node).left() + 10,
+                               view->visualItemRect(node).center().y());
             ASSERT_LT(point.x(), view->viewport()->width());
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
             EXPECT_EQ(view->currentItem(), node);
@@ -217,7 +219,8 @@ TEST_F(TreeTest, NamesLeftOfTheChosenFolderKeepTheirStarts)
         EXPECT_EQ(view->currentItem()->text(0), "folder_level_4") << how;
         const QRect item = view->visualItemRect(view->currentItem());
         EXPECT_GE(item.left(), 0) << how;
-        EXPECT_LE(item.left() + view->sizeHintForIndex(view->currentIndex()).width(), view->viewport()->width())
+        EXPECT_LE(item.left() + view->sizeHintForIndex(view->currentIndex()).width(),
+                  view->viewport()->width())
             << how;
         EXPECT_EQ(view->horizontalScrollBar()->value(), leastOffset()) << how;
     }

@@ -105,7 +105,8 @@ TEST_F(ItemMenu, AnItemTheTrashRefusesIsExplainedAndDeletedForGoodOnlyOnYes)
     } rows[] = {
         // With ".trashinfo" the trash's record of the name passes 255 bytes.
         {"a file", tree.Home() + "/a/" + std::string(246, 'n') + ".jpg", "File name too long", false},
-        {"a folder on a tmpfs", shm.File("folder"), "Trashing on system internal mounts is not supported", true},
+        {"a folder on a tmpfs", shm.File("folder"), "Trashing on system internal mounts is not supported",
+         true},
     };
     for (const auto& row : rows) {
         if (row.folder && !tmpfs.empty())
@@ -121,7 +122,8 @@ TEST_F(ItemMenu, AnItemTheTrashRefusesIsExplainedAndDeletedForGoodOnlyOnYes)
             EXPECT_EQ(std::filesystem::exists(row.path), answer == mrNo) << row.why;
             ASSERT_EQ(dialogs.Shown().size(), 1u) << row.why;
             const TDialogRequest asked = dialogs.Shown()[0];
-            EXPECT_EQ(asked.Text.rfind("Error moving " + row.path + " to recycle bin: ", 0), 0u) << asked.Text;
+            EXPECT_EQ(asked.Text.rfind("Error moving " + row.path + " to recycle bin: ", 0), 0u)
+                << asked.Text;
             EXPECT_NE(asked.Text.find(row.reason), std::string::npos) << asked.Text;
             EXPECT_NE(asked.Text.find("\n\nPermanently delete it from your disk (can not be restored)?"),
                       std::string::npos)
