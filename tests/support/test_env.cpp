@@ -153,4 +153,23 @@ int WaitForChild(pid_t child)
     return WEXITSTATUS(status);
 }
 
+Unprivileged::Unprivileged()
+{
+    if (::geteuid() != 0) {
+        ok_ = true;
+        return;
+    }
+    // The effective ids only: root's saved ids bring it back.
+    switched_ = ::setegid(65534) == 0;
+    ok_ = switched_ && ::seteuid(65534) == 0;
+}
+
+Unprivileged::~Unprivileged()
+{
+    if (!switched_)
+        return;
+    if (::seteuid(0) != 0 || ::setegid(0) != 0)
+        std::abort();
+}
+
 } // namespace lumeno::test

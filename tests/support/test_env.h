@@ -74,6 +74,23 @@ int RunUnprivileged(const std::function<int()>& check);
 pid_t StartAsUser(uid_t user, const std::function<int()>& check);
 int WaitForChild(pid_t child);
 
+// While it lives, this whole process (every thread) acts as the unprivileged
+// user "nobody" when the tests run as root; the ids come back after. For
+// permission cases met through this process's windows, which a child of a
+// threaded process cannot show. Ok() is false when the ids could not change.
+class Unprivileged {
+public:
+    Unprivileged();
+    ~Unprivileged();
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool switched_ = false;
+    bool ok_ = false;
+};
+
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at a private
 // folder for the whole test process (called by the test mains).
 void IsolateUserFolders();

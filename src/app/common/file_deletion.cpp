@@ -1,11 +1,9 @@
 #include "app/common/file_deletion.h"
 
+#include "app/common/file_list.h"
 #include "app/common/file_operations.h"
 #include "platform/dialogs.h"
-#include "platform/qt/normal_cursor.h"
 #include "platform/qt/shell/trash.h"
-
-#include <sys/stat.h>
 
 namespace lumeno {
 
@@ -19,31 +17,32 @@ bool DeleteForGood(const std::string& Path)
     return false;
 }
 
-bool StillThere(const std::string& Path)
-{
-    struct stat st {};
-    return ::lstat(Path.c_str(), &st) == 0;
-}
-
 } // namespace
 
 bool DeleteFileAsSet(const std::string& Path, int DeleteMode)
 {
-    if (DeleteMode == 1)
-        return DeleteForGood(Path);
-    std::string reason;
-    if (MoveFileToTrash(Path, &reason))
-        return true;
-    const std::string refusal = "Error moving " + Path + " to recycle bin: " + reason;
-    if (!StillThere(Path)) {
-        ShowMessage(refusal);
-        return false;
+    return DeleteMode == 1 ? DeleteForGood(Path) : DeleteToTrash(Path);
+}
+
+TAfterDeletion DeleteListedFiles(const std::string& Folder, const std::vector<std::string>& Captions,
+                                 const std::vector<bool>& Selected, int DeleteMode,
+                                 const std::function<void(const std::string& Path)>& Deleting)
+{
+    TAfterDeletion after;
+    for (std::size_t i = 0; i < Captions.size() && i < Selected.size(); ++i) {
+        if (!Selected[i])
+            continue;
+        const std::string path = JoinPath(Folder, Captions[i]);
+        if (Deleting)
+            Deleting(path);
+        // A file that failed to go may have gone all the same.
+        if (!DeleteFileAsSet(path, DeleteMode) && ItemExists(path))
+            after.Kept.push_back(Captions[i]);
     }
-    const TNormalCursor normal;
-    const std::string question = refusal + "\n\nPermanently delete it from your disk (can not be restored)?";
-    if (Dialogs().Show({"", question, TMsgDlgType::mtConfirmation, mbYesNo, mrNo}) != mrYes)
-        return false;
-    return DeleteForGood(Path);
+    const int next = DeleteSuccessor(Selected);
+    if (after.Kept.empty() && next >= 0)
+        after.Next = Captions[std::size_t(next)];
+    return after;
 }
 
 } // namespace lumeno

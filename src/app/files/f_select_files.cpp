@@ -5,6 +5,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/file_types.h"
+#include "app/common/list_columns.h"
 #include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
 #include "app/common/window_holder.h"
@@ -62,7 +63,10 @@ TfSelectFiles::TfSelectFiles(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
     SLV4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SLV4->setContextMenuPolicy(Qt::CustomContextMenu);
     SLV4->header()->setSectionsClickable(true);
-    SLV4->setColumnWidth(0, 150);
+    // The name takes the room the others leave: the pane is narrow beside
+    // the preview, and a date cut short says nothing.
+    SLV4->header()->setStretchLastSection(false);
+    SLV4->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     SLV4->setColumnWidth(1, 70);
     SLV4->setColumnWidth(2, 45);
 
@@ -139,6 +143,8 @@ void TfSelectFiles::BuildPreview()
     pnlName = new QLabel(side);
     pnlName->setObjectName("pnlName");
     pnlName->setAlignment(Qt::AlignCenter);
+    // A long name is cut, never widens the pane over the list.
+    pnlName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     AutoPreview = new QCheckBox("Auto Preview", side);
     AutoPreview->setObjectName("AutoPreview");
     AutoPreview->setChecked(true);
@@ -258,6 +264,7 @@ void TfSelectFiles::FillSLV4()
         items.append(item);
     }
     SLV4->addTopLevelItems(items);
+    WidenColumnToTexts(*SLV4, 3);
     StatusBar1->Panels()[1].SetText(std::to_string(rows.size()) + " files");
 }
 
@@ -273,9 +280,23 @@ void TfSelectFiles::HideViewers()
     PGImage1->hide();
 }
 
+void TfSelectFiles::ClearPreview()
+{
+    AVIPlay1->Stop();
+    AVIPlay1->Close();
+    HideViewers();
+    Image1->clear();
+    pnlName->clear();
+    StatusBar1->Panels()[2].SetText("");
+    StatusBar1->Panels()[3].SetText("");
+    FLastPreviewed.clear();
+    FPreviewPath.clear();
+}
+
 void TfSelectFiles::Preview(const std::string& Caption)
 {
     const std::string path = JoinPath(FSourceFolder, Caption);
+    FPreviewPath = path;
     StatusBar1->Panels()[2].SetText(SizeText(GetFileSizeByName(path)));
     ALed1->SetValue(true);
     pnlName->setText("Loading...");

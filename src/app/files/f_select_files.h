@@ -133,6 +133,8 @@ private:
     void Preview(const std::string& Caption);
     void ShowPreview(const std::string& Path);
     void HideViewers();
+    // The pane shows no file: after its file went.
+    void ClearPreview();
     void PlaceLed();
     void SetTransferEnabled(bool Enabled);
     void EndBusy();
@@ -140,6 +142,8 @@ private:
     std::string FSourceFolder;
     std::set<std::string> FNameList;
     std::string FLastPreviewed;
+    // The file the preview pane shows.
+    std::string FPreviewPath;
     std::string FExtension;
     int FSortColumn = 0;
     bool FAscending = true;

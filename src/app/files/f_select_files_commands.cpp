@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -388,29 +389,36 @@ void TfSelectFiles::RenameFileClick()
 
 void TfSelectFiles::DeleteFilesClick()
 {
-    std::string successor;
-    const std::vector<std::string> captions = SelectionAndSuccessor(successor);
-    if (captions.empty())
+    const std::vector<std::string> selected = SelectedCaptions();
+    if (selected.empty())
         return;
     TBusy busy(*this);
     const TSettingsStore settings;
     if (settings.ReadConfirmDeletions()) {
         const std::string question =
-            captions.size() == 1 ? "Delete file " + captions.front() + "?" : "Delete selected files?";
+            selected.size() == 1 ? "Delete file " + selected.front() + "?" : "Delete selected files?";
         if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
             return;
     }
-    const int mode = settings.ReadDeleteMode();
-    for (const std::string& caption : captions) {
-        const std::string path = JoinPath(FSourceFolder, caption);
-        StatusBar1->Panels()[3].SetText("Deleting " + path);
-        if (DeleteFileAsSet(path, mode))
+    const std::string shown = StatusBar1->Panels()[3].Text();
+    std::vector<bool> flags;
+    for (int i = 0; i < SLV4->topLevelItemCount(); ++i)
+        flags.push_back(SLV4->topLevelItem(i)->isSelected());
+    const TAfterDeletion after = DeleteListedFiles(
+        FSourceFolder, Captions(), flags, settings.ReadDeleteMode(),
+        [this](const std::string& Path) { StatusBar1->Panels()[3].SetText("Deleting " + Path); });
+    for (const std::string& caption : selected)
+        if (!ItemExists(JoinPath(FSourceFolder, caption)))
             FNameList.erase(caption);
-    }
-    StatusBar1->Panels()[3].SetText("");
+    StatusBar1->Panels()[3].SetText(shown);
     FillSLV4();
-    if (!successor.empty())
-        SelectCaptions({successor});
+    if (!after.Kept.empty())
+        SelectCaptions(after.Kept);
+    else if (!after.Next.empty())
+        SelectCaptions({after.Next});
+    // Nothing stays in the pane of a file that is gone.
+    if (!FPreviewPath.empty() && !ItemExists(FPreviewPath))
+        ClearPreview();
     if (TFilesHost* host = FilesHost())
         host->FolderChanged(FSourceFolder);
 }
@@ -428,14 +436,10 @@ void TfSelectFiles::DeleteFolderClick()
 {
     TBusy busy(*this);
     const std::string folder = FSourceFolder;
-    std::string parent;
-    DeleteFolderCommand(folder, [&](const std::string& Parent) {
-        parent = Parent;
-        STV4Change(Parent);
-    });
+    if (!DeleteFolderCommand(folder))
+        return;
     STV4->Refill();
-    if (!parent.empty())
-        SetSourceFolder(FolderExists(folder) ? folder : parent);
+    STV4Change(FolderOf(folder));
 }
 
 void TfSelectFiles::TreeRefreshClick()

@@ -4,6 +4,7 @@
 #include "app/files/f_rename.h"
 #include "app/files/file_attr_form.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/wait_cursor.h"
 
 namespace lumeno {
@@ -12,7 +13,7 @@ std::optional<std::string> RenameFileCommand(const std::string& Folder, const st
 {
     TfRename& dialog = *fRename();
     dialog.Prepare(Caption);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) != QDialog::Accepted)
         return std::nullopt;
     return ApplyRename(Folder, Caption, dialog.NewName());
 }
@@ -31,7 +32,7 @@ void FileAttributesCommand(const std::string& Folder, const std::string& Caption
 {
     TFileAttrForm& dialog = *FileAttrForm();
     dialog.Prepare(Folder, Caption);
-    if (dialog.exec() == QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) == QDialog::Accepted)
         ApplyFileAttributes(Folder, Caption, dialog.Choice());
 }
 
@@ -47,7 +48,7 @@ std::optional<std::string> AddFolderCommand(const std::string& Folder)
 {
     TfDirAdd& dialog = *fDirAdd();
     dialog.Prepare(Folder);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, TAskingWindow::Current()) != QDialog::Accepted)
         return std::nullopt;
     return ApplyAddFolder(Folder, dialog.NewFolderName());
 }
@@ -67,12 +68,10 @@ std::optional<std::string> ApplyAddFolder(const std::string& Folder, const std::
     return path;
 }
 
-bool DeleteFolderCommand(const std::string& Folder, const std::function<void(const std::string&)>& MoveTreeTo)
+bool DeleteFolderCommand(const std::string& Folder)
 {
     if (MessageDlg("Delete folder " + Folder + "?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return false;
-    if (MoveTreeTo)
-        MoveTreeTo(FolderOf(Folder));
     if (RemoveEmptyFolder(Folder))
         return true;
     ShowMessage("Directory can't be deleted - there might be files in it!");

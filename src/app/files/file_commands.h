@@ -6,7 +6,6 @@
 
 #include "app/common/file_operations.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +24,8 @@ bool ApplyFileAttributes(const std::string& Folder, const std::string& Caption, 
 std::optional<std::string> AddFolderCommand(const std::string& Folder);
 std::optional<std::string> ApplyAddFolder(const std::string& Folder, const std::string& Name);
 
-// "Delete Folder": asks, lets the tree leave the folder for its parent
-// (MoveTreeTo), then removes the folder if it is empty. True when removed.
-bool DeleteFolderCommand(const std::string& Folder, const std::function<void(const std::string&)>& MoveTreeTo);
+// "Delete Folder": asks, then removes the folder if it is empty. True when
+// removed; only then does the tree leave it.
+bool DeleteFolderCommand(const std::string& Folder);
 
 } // namespace lumeno

@@ -1,5 +1,6 @@
 #include "app/thumbs/thumb_list_view.h"
 
+#include "app/common/list_columns.h"
 #include "app/common/list_drag.h"
 #include "app/common/name_cells.h"
 #include "controls/shell/format_date_time.h"
@@ -148,7 +149,6 @@ TThumbListView::TThumbListView(QWidget* Parent)
     icons_->setSelectionModel(selection_);
     icons_->setMovement(QListView::Static);
     icons_->setResizeMode(QListView::Adjust);
-    icons_->setUniformItemSizes(true);
     icons_->setItemDelegate(new TThumbDelegate(iconSize_, icons_));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)})
         Connect(view);
@@ -185,6 +185,9 @@ void TThumbListView::SetViewStyle(TViewStyle Style)
     }
     const bool icon = Style == TViewStyle::vsIcon;
     icons_->setViewMode(icon ? QListView::IconMode : QListView::ListMode);
+    // The grid's cells are all alike; names are not, and the list view
+    // would size every one by the last.
+    icons_->setUniformItemSizes(icon);
     icons_->setFlow(icon ? QListView::LeftToRight : QListView::TopToBottom);
     icons_->setWrapping(true);
     icons_->setMovement(QListView::Static);
@@ -236,12 +239,7 @@ void TThumbListView::SetRows(const std::vector<TFileRow>& Rows)
             items[i]->setDragEnabled(false);
         model_->appendRow(items);
     }
-    // The date's text is longer than its column on many locales.
-    int dateWidth = 120;
-    const QFontMetrics metrics(report_->font());
-    for (int row = 0; row < model_->rowCount(); ++row)
-        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(model_->item(row, 3)->text()) + 12);
-    report_->setColumnWidth(3, dateWidth);
+    WidenColumnToTexts(*report_, 3);
 }
 
 int TThumbListView::Count() const { return model_->rowCount(); }

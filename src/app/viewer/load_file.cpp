@@ -33,8 +33,11 @@ void TLoadFile::Execute()
 void TLoadFile::LoadAndShow()
 {
     pending_ = false;
-    ++loads_;
     const std::string path = form_.currentFile_;
+    // The file went before its turn came.
+    if (path.empty())
+        return;
+    ++loads_;
     ext_ = ShowExt(path);
     // The lamp and the status panels paint at once, to be seen while a read
     // blocks; a picture at hand needs no read and goes on screen with them

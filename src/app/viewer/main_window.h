@@ -42,6 +42,7 @@ class TGIFImage;
 class TPGImage;
 class TPictureBox;
 class TPreviewPrinter;
+struct TAfterDeletion;
 struct TCommand;
 
 inline constexpr const char* kVersionTitle = "Lumeno 7.8";
@@ -61,6 +62,9 @@ public:
     void WriteSetting(const std::string& Key, const std::string& Name, const std::string& Value) const;
     static bool OneSelected(QTreeWidget* List);
     void SelectFileInList(const std::string& Path);
+    // A listed file now goes by another name: the file shown, and its
+    // name in the status bar, follow.
+    void FileRenamed(const std::string& From, const std::string& To);
     void Update1Click();
     void SortFileList(QTreeWidget* List);
     void FitImageToPanel();
@@ -247,7 +251,12 @@ private:
     void FitViewer(const std::string& Ext);
     QWidget* Viewer(const std::string& Ext) const;
     QSize PictureSize(const std::string& Ext) const;
-    void DeleteFiles(const std::vector<std::string>& Paths);
+    void SelectAfterDeletion(const TAfterDeletion& After);
+    // Selects the listed captions; the first becomes the list's current item.
+    void SelectCaptions(const std::vector<std::string>& Captions);
+    // No file is current: the viewers are hidden and the file's panels
+    // cleared. A refill of the list does so when the file shown is gone.
+    void ForgetCurrentFile();
     void AddBookmarkItem(const std::string& Folder);
     void SetStatus(int Panel, const std::string& Text);
     // Reads the list's next picture ahead while this one is looked at.

@@ -1,7 +1,6 @@
 // Deleting the selected files, to the trash or for good.
 
 #include "app/common/file_deletion.h"
-#include "app/common/file_list.h"
 #include "app/common/name_cells.h"
 #include "app/viewer/main_window.h"
 #include "controls/shell/dfs_status_bar.h"
@@ -27,35 +26,57 @@ void TForm1::DeleteFile1Click()
             return;
     }
     TWaitCursor wait;
-    std::vector<std::string> paths;
+    const std::string shown = SB1->Panels()[3].Text();
+    std::vector<std::string> captions;
     std::vector<bool> flags;
     for (int i = 0; i < SLV1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = SLV1->topLevelItem(i);
+        captions.push_back(NameCell(*item, 0));
         flags.push_back(item->isSelected());
-        if (item->isSelected())
-            paths.push_back(ItemPath(item));
     }
-    const int next = DeleteSuccessor(flags);
-    const std::string successor = next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next));
-    DeleteFiles(paths);
+    const TAfterDeletion after =
+        DeleteListedFiles(listedFolder_, captions, flags, deleteMode_, [this](const std::string& Path) {
+            SetStatus(3, "Deleting " + Path);
+            SB1->RepaintPanel(3);
+        });
     SetStatus(3, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
-    currentFile_ = successor;
-    if (!successor.empty())
-        SelectFileInList(successor);
+    SetStatus(3, currentFile_.empty() ? std::string() : shown);
+    SelectAfterDeletion(after);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);
-    SetStatus(3, "");
 }
 
-void TForm1::DeleteFiles(const std::vector<std::string>& Paths)
+void TForm1::SelectAfterDeletion(const TAfterDeletion& After)
 {
-    for (const std::string& path : Paths) {
-        SetStatus(3, "Deleting " + path);
-        SB1->RepaintPanel(3);
-        DeleteFileAsSet(path, deleteMode_);
+    if (!After.Kept.empty()) {
+        SelectCaptions(After.Kept);
+    } else if (!After.Next.empty()) {
+        // Shown afresh, although it may have been shown before.
+        lastCaption_.clear();
+        SelectCaptions({After.Next});
+    } else {
+        ForgetCurrentFile();
     }
+}
+
+void TForm1::SelectCaptions(const std::vector<std::string>& Captions)
+{
+    SelectFileInList(ItemPath(Captions.front()));
+    for (std::size_t i = 1; i < Captions.size(); ++i)
+        if (QTreeWidgetItem* item = FindNameRow(*SLV1, Captions[i]))
+            item->setSelected(true);
+}
+
+void TForm1::ForgetCurrentFile()
+{
+    currentFile_.clear();
+    lastCaption_.clear();
+    DropFullPicture();
+    HideViewers();
+    SetStatus(2, "");
+    SetStatus(3, "");
 }
 
 } // namespace lumeno

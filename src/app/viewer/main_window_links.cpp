@@ -115,8 +115,11 @@ void MainRenameFile(TForm1& Form)
     QTreeWidgetItem* item = OneSelected(Form);
     if (!item)
         return;
-    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), NameCell(*item, 0)))
+    const std::string name = NameCell(*item, 0);
+    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), name)) {
         SetNameCell(*item, 0, *renamed);
+        Form.FileRenamed(Form.ItemPath(name), Form.ItemPath(*renamed));
+    }
 }
 
 void MainFileAttributes(TForm1& Form)
@@ -138,12 +141,10 @@ void MainAddFolder(TForm1& Form)
 void MainDeleteFolder(TForm1& Form)
 {
     const std::string folder = Form.ListedFolder();
-    if (folder.empty())
+    if (folder.empty() || !DeleteFolderCommand(folder))
         return;
-    const bool removed =
-        DeleteFolderCommand(folder, [&Form](const std::string& Parent) { Form.STV1->SetSelection(Parent); });
     Form.STV1->Refill();
-    Form.STV1->SetSelection(removed ? FolderOf(folder) : folder);
+    Form.STV1->SetSelection(FolderOf(folder));
 }
 
 void MainIncrementalRename()

@@ -11,6 +11,7 @@
 #include "controls/shell/format_date_time.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -81,10 +82,15 @@ void TForm1::FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStat
     List->setUpdatesEnabled(true);
     if (StatusBar)
         StatusBar->Panels()[1].SetText(std::to_string(rows.size()) + " files");
-    if (List == SLV1 && Folder != listedFolder_) {
+    if (List != SLV1)
+        return;
+    if (Folder != listedFolder_) {
         listedFolder_ = Folder;
         preRead_.Drop();
     }
+    // Whatever took the file shown away, its picture goes with it.
+    if (!currentFile_.empty() && !ItemExists(currentFile_))
+        ForgetCurrentFile();
 }
 
 void TForm1::SortFileList(QTreeWidget* List)

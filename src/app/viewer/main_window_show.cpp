@@ -25,6 +25,17 @@ void TForm1::ShowFile(const std::string& Path)
     loader_.Execute();
 }
 
+void TForm1::FileRenamed(const std::string& From, const std::string& To)
+{
+    if (lastCaption_ == From)
+        lastCaption_ = To;
+    if (currentFile_ != From)
+        return;
+    currentFile_ = To;
+    const QSize size = PictureSize(currentExt_);
+    SetStatus(3, PictureText(NameOf(To), size.width(), size.height()));
+}
+
 void TForm1::PreReadNext()
 {
     int first = -1;

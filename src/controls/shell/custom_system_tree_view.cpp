@@ -1,8 +1,12 @@
 #include "controls/shell/custom_system_tree_view.h"
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace lumeno {
 
@@ -10,12 +14,15 @@ namespace {
 
 // The sideways offset that shows an item starting at itemLeft (viewport
 // coordinates) and itemWidth wide: unchanged when it is in view, else the
-// one that puts its start at the left edge.
+// least that shows it whole, so the names to its left keep their starts;
+// one wider than the view starts at the left edge.
 int ItemScrollOffset(int offset, int itemLeft, int itemWidth, int viewportWidth)
 {
     if (itemLeft >= 0 && itemLeft + itemWidth <= viewportWidth)
         return offset;
-    return offset + itemLeft;
+    if (itemWidth >= viewportWidth)
+        return offset + itemLeft;
+    return std::max(0, offset + itemLeft + itemWidth - viewportWidth);
 }
 
 } // namespace
@@ -55,13 +62,18 @@ void TdfsCustomSystemTreeView::scrollTo(const QModelIndex& index, ScrollHint hin
     // sideways scroll bar it brings takes its height from the rows.
     header()->resizeSections(QHeaderView::ResizeToContents);
     updateGeometries();
-    QScrollBar* bar = horizontalScrollBar();
-    const int sideways = bar->value();
+    const int sideways = horizontalScrollBar()->value();
     QTreeWidget::scrollTo(index, hint);
+    ShowName(index, sideways);
+}
+
+void TdfsCustomSystemTreeView::ShowName(const QModelIndex& index, int sideways)
+{
     if (!index.isValid())
         return;
     // The tree view would show the column's start, where a deep folder shows
     // no name; the name decides instead.
+    QScrollBar* bar = horizontalScrollBar();
     bar->setValue(ItemScrollOffset(sideways, visualRect(index).left() + bar->value() - sideways,
                                    sizeHintForIndex(index).width(), viewport()->width()));
 }
@@ -71,8 +83,22 @@ void TdfsCustomSystemTreeView::currentChanged(const QModelIndex& current, const 
     QTreeWidget::currentChanged(current, previous);
     // Keyboard steps move the selection; the view follows it although the
     // item view's own autoscroll (a drag's) is off.
-    if (current.isValid() && isVisible())
+    if (current.isValid() && isVisible() && !pressing_)
         scrollTo(current);
+}
+
+void TdfsCustomSystemTreeView::mousePressEvent(QMouseEvent* event)
+{
+    const QPersistentModelIndex before = currentIndex();
+    {
+        // The rows stay where they are under the pointer while the press
+        // picks one, or another row would be highlighted than acted on.
+        const QScopedValueRollback<bool> pressing(pressing_, true);
+        QTreeWidget::mousePressEvent(event);
+    }
+    // Sideways the rows stay under the pointer: the name clicked is shown.
+    if (currentIndex() != before)
+        ShowName(currentIndex(), horizontalScrollBar()->value());
 }
 
 bool TdfsCustomSystemTreeView::viewportEvent(QEvent* event)

@@ -54,6 +54,7 @@ protected:
     virtual void DelayedChange(QTreeWidgetItem* node);
     void showEvent(QShowEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
     // While set, a selection change is passed on at once.
@@ -61,6 +62,9 @@ protected:
     bool destroying_ = false;
 
 private:
+    // Scrolls sideways from the offset sideways so that the item's name is
+    // in view.
+    void ShowName(const QModelIndex& index, int sideways);
     void SelectionChanged(QTreeWidgetItem* current);
     void DelayElapsed();
 
@@ -68,6 +72,7 @@ private:
     QTimer delayTimer_;
     bool loading_ = false;
     bool handleAllocated_ = false;
+    bool pressing_ = false;
 };
 
 } // namespace lumeno

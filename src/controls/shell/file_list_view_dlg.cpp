@@ -514,8 +514,7 @@ void TFileListViewDlg::DeleteSelected()
     if (IsKeyword(directory_) && directory_ != kRecycled)
         return;
     for (const int row : SelectedRows())
-        if (!MoveFileToTrash(items_[std::size_t(row)].FileName))
-            ShowMessage("Cannot delete " + items_[std::size_t(row)].Caption);
+        DeleteToTrash(items_[std::size_t(row)].FileName);
     Refresh();
 }
 

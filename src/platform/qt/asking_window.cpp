@@ -1,5 +1,7 @@
 #include "platform/qt/asking_window.h"
 
+#include "platform/qt/window_placement.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -94,6 +96,15 @@ void KeepAboveTheProgram(QWidget* Modal)
         handle->setFlag(Qt::WindowStaysOnTopHint, wanted);
 }
 
+// Makes Owner's window the dialog's parent; false when it cannot be.
+bool JoinOwner(QDialog* Dialog, QWidget* Owner)
+{
+    if (!Owner || Owner == Dialog || Dialog->isAncestorOf(Owner))
+        return false;
+    Dialog->setParent(Owner->window(), Dialog->windowFlags());
+    return true;
+}
+
 } // namespace
 
 QWidget* TopmostWindow()
@@ -143,14 +154,25 @@ QWidget* TAskingWindow::Current()
 
 void OpenOver(QDialog* Dialog, QWidget* Owner)
 {
-    if (Owner && Owner != Dialog && !Dialog->isAncestorOf(Owner)) {
-        const Qt::WindowFlags flags = Dialog->windowFlags();
-        Dialog->setParent(Owner->window(), flags);
+    const Qt::WindowFlags flags = Dialog->windowFlags();
+    if (JoinOwner(Dialog, Owner))
         QObject::connect(
             Dialog, &QDialog::finished, Dialog, [Dialog, flags] { Dialog->setParent(nullptr, flags); },
             Qt::SingleShotConnection);
-    }
     Dialog->open();
+}
+
+int ExecOver(QDialog* Dialog, QWidget* Owner)
+{
+    const Qt::WindowFlags flags = Dialog->windowFlags();
+    const bool joined = JoinOwner(Dialog, Owner);
+    if (joined)
+        PlaceOverOwner(*Dialog, *Owner);
+    const QPointer<QDialog> dialog(Dialog);
+    const int result = Dialog->exec();
+    if (joined && dialog)
+        dialog->setParent(nullptr, flags);
+    return result;
 }
 
 } // namespace lumeno

@@ -44,5 +44,8 @@ void WatchWindows(QObject* Receiver, const QEvent* Event);
 // front of it. It leaves Owner again when it closes, so freeing Owner never
 // takes the shared dialog along.
 void OpenOver(QDialog* Dialog, QWidget* Owner);
+// Runs one of the program's shared dialogs modal over Owner, centred on it,
+// and returns its result; it leaves Owner again when it closes.
+int ExecOver(QDialog* Dialog, QWidget* Owner);
 
 } // namespace lumeno

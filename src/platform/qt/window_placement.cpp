@@ -42,6 +42,13 @@ QPoint PlaceBeside(const QRect& Owner, const QSize& Size, const QRect& Screen)
     return OnScreen({centred.x(), std::max(centred.y(), belowMenus)}, Size, Screen);
 }
 
+QPoint PlaceOver(const QRect& Owner, const QSize& Size, const QRect& Screen)
+{
+    const QPoint centred(Owner.left() + (Owner.width() - Size.width()) / 2,
+                         Owner.top() + (Owner.height() - Size.height()) / 2);
+    return OnScreen(centred, Size, Screen);
+}
+
 QMargins FrameMargins(const QWidget& Window)
 {
     const QMargins own = OwnFrame(Window);
@@ -60,6 +67,17 @@ void PlaceBesideOnce(QWidget& Window, const QWidget& Owner)
     // Not shown yet, it has no frame of its own: the owner's tells its size.
     const QSize framed = Window.size().grownBy(OwnFrame(*Owner.window()));
     Window.move(PlaceBeside(Owner.window()->frameGeometry(), framed, screen->availableGeometry()));
+}
+
+void PlaceOverOwner(QWidget& Window, const QWidget& Owner)
+{
+    const QScreen* screen = Owner.screen() ? Owner.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (!Window.isVisible() && !Window.testAttribute(Qt::WA_Resized))
+        Window.adjustSize();
+    const QSize framed = Window.size().grownBy(FrameMargins(Window));
+    Window.move(PlaceOver(Owner.window()->frameGeometry(), framed, screen->availableGeometry()));
 }
 
 void ShowBeside(QWidget& Window, const QWidget* Owner)

@@ -22,9 +22,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -116,6 +119,38 @@ TEST_F(Mover, ShowsTheDefaultSourceFoldersImages)
     TSettingsStore().WriteSetting("SourceDir", source.File("missing"));
     form.FormShow();
     EXPECT_EQ(form.SourceFolder(), SettingDefault("SourceDir"));
+}
+
+// The Modified column is wide enough for its dates, with the margins the
+// style keeps on either side, and in view beside the preview in a window of
+// its first size.
+TEST_F(Mover, TheModifiedColumnShowsWholeDates)
+{
+    QTreeWidget* list = form.SLV4;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString text = list->topLevelItem(row)->text(3);
+        EXPECT_GE(list->header()->sectionSize(3), metrics.horizontalAdvance(text) + 2 * margin)
+            << text.toStdString();
+    }
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3),
+              list->viewport()->width());
+}
+
+TEST_F(Mover, ALongNamePreviewedLeavesThePanesAsTheyWere)
+{
+    const std::string name = std::string(200, 'n') + ".bmp";
+    fs::copy_file(source.File("a.bmp"), source.File(name));
+    form.RefreshClick();
+    QTest::qWait(20);
+    const QRect list = form.SLV4->geometry();
+    form.SelectCaptions({name});
+    QTest::qWait(20);
+    EXPECT_EQ(form.pnlName->text().toStdString(), name);
+    EXPECT_EQ(form.SLV4->geometry(), list);
+    EXPECT_EQ(form.width(), 900);
 }
 
 TEST_F(Mover, SelectingOneFilePreviewsIt)
@@ -334,6 +369,107 @@ TEST_F(Mover, DeletingSelectsTheSuccessorAndTellsTheThumbnails)
     EXPECT_EQ(form.Captions(), (Names{"a.bmp", "d.bmp"}));
     EXPECT_EQ(form.SelectedCaptions(), (Names{"a.bmp"}));
     EXPECT_EQ(host.changedFolders, (Names{source.Path().string()}));
+}
+
+// The list moves on only from a file that is gone: a No to deleting for
+// good, or a folder the user may not change, keeps the file chosen and
+// previewed.
+TEST_F(Mover, AFileTheUserStillHasStaysSelectedAndPreviewed)
+{
+    TSettingsStore().WriteSetting("Confirm Deletions", "0");
+    // With ".trashinfo" the trash's record of the long name passes 255 bytes.
+    const struct {
+        const char* why;
+        std::string name;
+        bool readOnlyFolder;
+    } rows[] = {
+        {"No to deleting for good", std::string(246, 'n') + ".bmp", false},
+        {"a read-only folder", "m.bmp", true},
+    };
+    for (const auto& row : rows) {
+        // The writer's temporary name would be too long for the long one.
+        fs::copy_file(source.File("a.bmp"), source.File(row.name));
+        form.RefreshClick();
+        form.SelectCaptions({row.name});
+        ASSERT_EQ(form.pnlName->text().toStdString(), row.name) << row.why;
+        const std::string size = Panel(3);
+        dialogs.Reset();
+        dialogs.Answer(row.readOnlyFolder ? mrYes : mrNo);
+        if (row.readOnlyFolder) {
+            // Nobody may not read the settings: the deletion is confirmed first.
+            dialogs.Answer(mrYes);
+            fs::permissions(source.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+            const test::Unprivileged nobody;
+            ASSERT_TRUE(nobody.Ok());
+            form.DeleteFilesClick();
+        } else {
+            form.DeleteFilesClick();
+        }
+        fs::permissions(source.Path(), fs::perms::owner_all);
+        EXPECT_TRUE(fs::exists(source.File(row.name))) << row.why;
+        if (row.readOnlyFolder) {
+            EXPECT_EQ(Texts().back(), "Error deleting " + source.File(row.name));
+        }
+        EXPECT_EQ(form.SelectedCaptions(), (Names{row.name})) << row.why;
+        EXPECT_EQ(form.pnlName->text().toStdString(), row.name) << row.why;
+        EXPECT_EQ(Panel(3), size) << row.why;
+        EXPECT_TRUE(form.PGImage1->isVisible()) << row.why;
+        fs::remove(source.File(row.name));
+    }
+}
+
+TEST_F(Mover, DeletingEveryFileClearsThePreview)
+{
+    TSettingsStore().WriteSetting("Confirm Deletions", "0");
+    form.SelectCaptions({"a.bmp"});
+    ASSERT_TRUE(form.PGImage1->isVisible());
+    form.SelectCaptions({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    form.DeleteFilesClick();
+    EXPECT_TRUE(form.Captions().empty());
+    EXPECT_EQ(Panel(1), "0 files");
+    EXPECT_FALSE(form.PGImage1->isVisible());
+    EXPECT_EQ(form.pnlName->text(), "");
+    EXPECT_EQ(Panel(2), "");
+    EXPECT_EQ(Panel(3), "");
+}
+
+// The tree, the list and the watch leave a deleted folder for its parent,
+// and never leave a folder that stays.
+TEST_F(Mover, DeleteFolderLeavesOnlyAFolderThatWent)
+{
+    const struct {
+        const char* name;
+        bool full;
+    } rows[] = {{"Full", true}, {"Empty", false}};
+    for (const auto& row : rows) {
+        const std::string folder = source.File(row.name);
+        fs::create_directory(folder);
+        if (row.full)
+            WritePicture(folder + "/x.bmp", 4, 4);
+        form.STV4->Refill();
+        form.STV4Change(folder);
+        form.AutoUpdate->setChecked(true);
+        form.AutoUpdateClick();
+        QSignalSpy moves(form.STV4, &TdfsCustomSystemTreeView::OnChange);
+        dialogs.Reset();
+        dialogs.Answer(mrYes);
+        form.DeleteFolderClick();
+        EXPECT_EQ(fs::exists(folder), row.full) << row.name;
+        const std::string stays = row.full ? folder : source.Path().string();
+        EXPECT_EQ(form.SourceFolder(), stays) << row.name;
+        EXPECT_EQ(form.STV4->Selection(), stays) << row.name;
+        if (row.full) {
+            EXPECT_EQ(Texts(), (Names{"Delete folder " + folder + "?",
+                                      "Directory can't be deleted - there might be files in it!"}));
+            EXPECT_EQ(moves.count(), 0);
+            EXPECT_EQ(form.Captions(), (Names{"x.bmp"}));
+            EXPECT_TRUE(form.AutoUpdate->isChecked());
+        } else {
+            EXPECT_EQ(Texts(), (Names{"Delete folder " + folder + "?"}));
+            EXPECT_EQ(form.Captions(), (Names{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
+        }
+    }
 }
 
 // A source folder on a tmpfs, as a camera's import folder may be: the trash

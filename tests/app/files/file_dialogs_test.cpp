@@ -114,27 +114,23 @@ TEST_F(FileDialogs, AddFolderMakesItOrSaysWhy)
                                                  "Cannot create directory " + dir.File("a/b")}));
 }
 
-TEST_F(FileDialogs, DeleteFolderAsksLeavesItAndRemovesOnlyAnEmptyOne)
+TEST_F(FileDialogs, DeleteFolderAsksAndRemovesOnlyAnEmptyOne)
 {
     fs::create_directory(dir.File("Empty"));
     fs::create_directory(dir.File("Full"));
     test::WriteFileBytes(dir.File("Full/x.jpg"), {'x'});
-    std::vector<std::string> treeMoves;
-    const auto moveTree = [&](const std::string& to) { treeMoves.push_back(to); };
 
     dialogs.Answer(mrNo);
-    EXPECT_FALSE(DeleteFolderCommand(dir.File("Empty"), moveTree));
+    EXPECT_FALSE(DeleteFolderCommand(dir.File("Empty")));
     EXPECT_TRUE(fs::exists(dir.File("Empty")));
-    EXPECT_TRUE(treeMoves.empty());
 
     dialogs.Answer(mrYes);
-    EXPECT_TRUE(DeleteFolderCommand(dir.File("Empty"), moveTree));
+    EXPECT_TRUE(DeleteFolderCommand(dir.File("Empty")));
     EXPECT_FALSE(fs::exists(dir.File("Empty")));
-    EXPECT_EQ(treeMoves, (std::vector<std::string>{folder}));
 
     dialogs.Reset();
     dialogs.Answer(mrYes);
-    EXPECT_FALSE(DeleteFolderCommand(dir.File("Full"), moveTree));
+    EXPECT_FALSE(DeleteFolderCommand(dir.File("Full")));
     EXPECT_TRUE(fs::exists(dir.File("Full/x.jpg")));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Delete folder " + dir.File("Full") + "?",
                                                  "Directory can't be deleted - there might be files in it!"}));

@@ -3,6 +3,9 @@
 
 #include "app/album/album_host.h"
 #include "app/album/f_album.h"
+#include "app/files/f_dir_add.h"
+#include "app/files/f_rename.h"
+#include "app/files/file_attr_form.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/on_screen/on_screen_fixture.h"
 #include "app/sheet/frm_glimpset_options.h"
@@ -12,6 +15,7 @@
 #include "platform/qt/asking_window.h"
 
 #include <QMenuBar>
+#include <QTreeWidget>
 
 namespace lumeno {
 namespace {
@@ -28,6 +32,9 @@ protected:
         delete frmThumbEdit();
         delete frmGlimpsetOptions();
         delete frmIncRename();
+        delete fRename();
+        delete fDirAdd();
+        delete FileAttrForm();
         test::OnScreenTest::TearDown();
     }
 
@@ -102,6 +109,40 @@ TEST_F(Placement, TheFullImageWindowAndTheListingPreviewLeaveTheMainWindowsMenus
     EXPECT_TRUE(watch.Seen[0].Seen);
     EXPECT_TRUE(OverOrBeside(watch.Seen[0].Frame, &form));
     EXPECT_FALSE(watch.Seen[0].Frame.intersects(MenuBar(form)));
+}
+
+// The small dialogs of a file command open in the middle of the window that
+// asks, and belong to it.
+TEST_F(Placement, FileDialogsOpenCentredOverTheMainWindow)
+{
+    Picture("a.png");
+    TForm1& form = ShowMainWindow();
+    form.setGeometry(200, 150, 900, 650);
+    ASSERT_TRUE(Eventually([&form] { return form.geometry() == QRect(200, 150, 900, 650); }));
+    form.SLV1->topLevelItem(0)->setSelected(true);
+    const struct {
+        const char* name;
+        void (*run)(TForm1&);
+    } rows[] = {
+        {"Rename File", MainRenameFile},
+        {"Add New Folder", MainAddFolder},
+        {"File attributes", MainFileAttributes},
+    };
+    for (const auto& row : rows) {
+        test::ModalWatch watch;
+        {
+            const TAskingWindow asking(&form);
+            row.run(form);
+        }
+        ASSERT_TRUE(watch.WaitFor(1)) << row.name;
+        const test::ModalSeen& seen = watch.Seen[0];
+        EXPECT_TRUE(seen.Seen) << row.name;
+        EXPECT_EQ(seen.Owner, &form) << row.name;
+        const QRect owner = form.frameGeometry();
+        EXPECT_TRUE(owner.contains(seen.Frame)) << row.name;
+        EXPECT_LE((seen.Frame.center() - owner.center()).manhattanLength(), 4)
+            << row.name << " at " << seen.Frame.x() << "," << seen.Frame.y();
+    }
 }
 
 TEST_F(Placement, IncrementalRenameOpensBesideTheMainWindow)

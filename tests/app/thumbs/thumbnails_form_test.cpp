@@ -19,16 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QTreeView>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QLineEdit>
+#include <QStyle>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace lumeno {
@@ -370,6 +371,46 @@ TEST(ThumbListView, IconCaptionsKeepWhatTellsFilesApart)
         EXPECT_NE(shot.copy(first), shot.copy(second)) << size;
         if (size == 64)
             test::SaveScreenshot(&view, "thumbnail_captions");
+    }
+}
+
+// The report's Modified column is wide enough for its dates, with the
+// margins the style keeps on either side.
+TEST(ThumbListView, TheModifiedColumnShowsWholeDates)
+{
+    TThumbListView view;
+    view.resize(300, 200);
+    view.SetRows({{"a.jpg", 1, "JPG", 1700000000}, {"b.jpg", 1, "JPG", 1800000000}});
+    view.show();
+    QTreeView* report = view.ReportView();
+    const int margin = report->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, report) + 1;
+    for (int row = 0; row < 2; ++row) {
+        const QString text = report->model()->index(row, 3).data().toString();
+        EXPECT_GE(report->columnWidth(3), report->fontMetrics().horizontalAdvance(text) + 2 * margin)
+            << text.toStdString();
+    }
+}
+
+// Every name of the list view is whole, however short the last one (which
+// sized them all), and whichever view came before.
+TEST(ThumbListView, TheListViewShowsWholeNames)
+{
+    for (const TViewStyle before : {TViewStyle::vsReport, TViewStyle::vsIcon}) {
+        TThumbListView view;
+        view.resize(600, 400);
+        view.SetRows({{"IMG_20240101_holiday_at_the_beach.jpg", 1, "JPG", 10}, {"a.jpg", 1, "JPG", 10}});
+        view.SetViewStyle(before);
+        view.show();
+        QTest::qWait(20);
+        view.SetViewStyle(TViewStyle::vsList);
+        QTest::qWait(20);
+        auto* list = view.findChild<QListView*>("SLV2Icons");
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const int text = list->fontMetrics().horizontalAdvance(index.data().toString());
+            EXPECT_GE(list->visualRect(index).width(), text) << index.data().toString().toStdString();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -130,6 +131,30 @@ TEST_F(MainWindowLinks, DeleteFolderLeavesForTheParent)
     MainDeleteFolder(form);
     EXPECT_FALSE(fs::exists(child));
     EXPECT_EQ(form.Folder(), parent);
+}
+
+// The tree and the list never leave a folder that stays.
+TEST_F(MainWindowLinks, AFailedDeleteFolderStaysWhereTheUserWas)
+{
+    TForm1& form = Open();
+    const std::string full = form.Folder() + "/Full";
+    fs::create_directory(full);
+    test::WriteFileBytes(full + "/x.jpg", {'x'});
+    form.STV1->Refill();
+    form.STV1->SetSelection(full);
+    Drain();
+    ASSERT_EQ(form.ListedFolder(), full);
+    QSignalSpy moves(form.STV1, &TdfsCustomSystemTreeView::OnChange);
+    dialogs_.Answer(mrYes);
+    MainDeleteFolder(form);
+    Drain();
+    EXPECT_TRUE(fs::exists(full + "/x.jpg"));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Delete folder " + full + "?",
+                                        "Directory can't be deleted - there might be files in it!"}));
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(form.Folder(), full);
+    EXPECT_EQ(form.ListedFolder(), full);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/viewer/command_table.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/system_tree_view.h"
+#include "imagelib/view/pg_image.h"
 #include "main_window_fixture.h"
 
 #include <QAction>
@@ -273,6 +274,99 @@ TEST_F(MainWindowTest, DeletingEverythingWithoutConfirmingLeavesNoCurrentFile)
     EXPECT_TRUE(Texts().empty());
     EXPECT_TRUE(Captions().isEmpty());
     EXPECT_EQ(form.CurrentFile(), "");
+}
+
+// The list moves on only from a file that is gone: a No to deleting for
+// good, or a folder the user may not change, keeps the file chosen and shown.
+TEST_F(MainWindowTest, AFileTheUserStillHasStaysSelectedAndShown)
+{
+    Store("Confirm Deletions", "0");
+    // With ".trashinfo" the trash's record of the long name passes 255 bytes.
+    const struct {
+        const char* why;
+        std::string name;
+        bool readOnlyFolder;
+    } rows[] = {
+        {"No to deleting for good", std::string(246, 'n') + ".png", false},
+        {"a read-only folder", "m.png", true},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& name : {std::string("a.png"), row.name, std::string("z.png")})
+            Picture(name);
+        TForm1& form = Open();
+        Select({QString::fromStdString(row.name)});
+        const std::string shown = form.SB1->Panels()[3].Text();
+        ASSERT_EQ(shown, " " + row.name + "  (64 x 48)") << row.why;
+        dialogs_.Reset();
+        dialogs_.Answer(row.readOnlyFolder ? mrYes : mrNo);
+        if (row.readOnlyFolder) {
+            namespace fs = std::filesystem;
+            fs::permissions(pics_.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+            const Unprivileged nobody;
+            ASSERT_TRUE(nobody.Ok());
+            form.DeleteFile1Click();
+        } else {
+            form.DeleteFile1Click();
+        }
+        Drain();
+        std::filesystem::permissions(pics_.Path(), std::filesystem::perms::owner_all);
+        EXPECT_TRUE(std::filesystem::exists(pics_.File(row.name))) << row.why;
+        if (row.readOnlyFolder) {
+            ASSERT_EQ(Texts().size(), 2u);
+            EXPECT_EQ(Texts()[1], "Error deleting " + pics_.File(row.name));
+        }
+        ASSERT_EQ(form.SLV1->selectedItems().size(), 1) << row.why;
+        EXPECT_EQ(form.SLV1->selectedItems().first()->text(0).toStdString(), row.name) << row.why;
+        EXPECT_EQ(form.SLV1->currentItem(), form.SLV1->selectedItems().first()) << row.why;
+        EXPECT_EQ(form.CurrentFile(), pics_.File(row.name)) << row.why;
+        EXPECT_EQ(form.SB1->Panels()[3].Text(), shown) << row.why;
+        EXPECT_TRUE(form.PGImage1->isVisible()) << row.why;
+        FreeForm1();
+        for (const std::string& name : {std::string("a.png"), row.name, std::string("z.png")})
+            std::filesystem::remove(pics_.File(name));
+    }
+}
+
+TEST_F(MainWindowTest, DeletingEveryFileClearsTheViewerAndItsPanels)
+{
+    Store("Confirm Deletions", "0");
+    Picture("a.png");
+    Picture("b.png");
+    TForm1& form = Open();
+    Select({"a.png"});
+    ASSERT_TRUE(form.PGImage1->isVisible());
+    ASSERT_FALSE(form.SB1->Panels()[2].Text().empty());
+    Select({"a.png", "b.png"});
+    form.DeleteFile1Click();
+    Drain();
+    EXPECT_TRUE(Captions().isEmpty());
+    EXPECT_EQ(form.SB1->Panels()[1].Text(), "0 files");
+    EXPECT_EQ(form.CurrentFile(), "");
+    EXPECT_FALSE(form.PGImage1->isVisible());
+    EXPECT_EQ(form.SB1->Panels()[2].Text(), "");
+    EXPECT_EQ(form.SB1->Panels()[3].Text(), "");
+    EXPECT_TRUE(Texts().empty());
+}
+
+// Whatever took the file shown away (another window, another program, its
+// folder's deletion), the next refill of the list takes its picture away.
+TEST_F(MainWindowTest, AFileShownThatWentIsNoLongerShownOnceTheListIsFilled)
+{
+    Picture("a.png");
+    Picture("b.png");
+    TForm1& form = Open();
+    Select({"a.png"});
+    ASSERT_TRUE(form.PGImage1->isVisible());
+    std::filesystem::remove(pics_.File("a.png"));
+    form.Update1Click();
+    Drain();
+    EXPECT_EQ(Captions(), QStringList{"b.png"});
+    EXPECT_EQ(form.CurrentFile(), "");
+    EXPECT_FALSE(form.PGImage1->isVisible());
+    EXPECT_EQ(form.SB1->Panels()[2].Text(), "");
+    EXPECT_EQ(form.SB1->Panels()[3].Text(), "");
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(MainWindowTest, FailedDeletionsAreReportedAndNothingElseIsTried)

@@ -9,6 +9,7 @@
 #include "app/viewer/main_window_links.h"
 #include "app/viewer/screen_cursors.h"
 #include "app/viewer/tool_switch.h"
+#include "controls/shell/dfs_status_bar.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 
@@ -164,6 +165,9 @@ TEST_F(MainWindowTools, F2RenamesTheSelectedFileThroughTheRenameDialog)
     EXPECT_TRUE(fs::exists(pics_.File("z.png")));
     EXPECT_FALSE(fs::exists(pics_.File("a.png")));
     EXPECT_EQ(Captions(), QStringList{"z.png"});
+    // The file shown and the status bar go with the list.
+    EXPECT_EQ(form.CurrentFile(), pics_.File("z.png"));
+    EXPECT_EQ(form.SB1->Panels()[3].Text(), " z.png  (64 x 48)");
 }
 
 TEST_F(MainWindowTools, ConverterAndMoverCommandsOpenTheirWindows)

@@ -165,6 +165,33 @@ TEST_F(FileListView, RenameAndDropsReplaceNothing)
     EXPECT_FALSE(fs::exists(a + "/b/a"));
 }
 
+// What the trash refuses, the user reads why, and may delete for good.
+TEST_F(FileListView, DeleteExplainsATrashRefusalAndDeletesForGoodOnlyOnYes)
+{
+    const std::string a = tree.Home() + "/a";
+    // With ".trashinfo" the trash's record of the name passes 255 bytes.
+    const std::string name = std::string(246, 'n') + ".jpg";
+    tree.Write(a + "/" + name, "jpeg");
+    view.SetDirectory(a);
+    for (const int answer : {mrNo, mrYes}) {
+        view.CurrentView()->selectionModel()->select(view.Model().index(RowOf(name), 0),
+                                                     QItemSelectionModel::ClearAndSelect);
+        dialogs.Reset();
+        dialogs.Answer(answer);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(fs::exists(a + "/" + name), answer == mrNo);
+        EXPECT_EQ(RowOf(name) >= 0, answer == mrNo);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        const TDialogRequest asked = dialogs.Shown()[0];
+        EXPECT_EQ(asked.Text.rfind("Error moving " + a + "/" + name + " to recycle bin: ", 0), 0u)
+            << asked.Text;
+        EXPECT_NE(asked.Text.find("\n\nPermanently delete it from your disk (can not be restored)?"),
+                  std::string::npos)
+            << asked.Text;
+        EXPECT_EQ(asked.DefaultResult, mrNo);
+    }
+}
+
 TEST_F(FileListView, DroppedFolderKeepsItsLinkedFoldersAsLinks)
 {
     const std::string source = tree.Home() + "/looped";

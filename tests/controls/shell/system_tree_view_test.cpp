@@ -173,6 +173,59 @@ TEST_F(TreeTest, ADeepFoldersNameStaysInViewInANarrowTree)
     EXPECT_LE(shallow.left() + view->sizeHintForIndex(view->currentIndex()).width(), view->viewport()->width());
 }
 
+// The tree scrolls sideways no further than the chosen folder's name needs,
+// so the names to its left keep their starts: when it is chosen in view,
+// chosen while the tree is hidden, or clicked.
+TEST_F(TreeTest, NamesLeftOfTheChosenFolderKeepTheirStarts)
+{
+    std::string deep = tree.Home();
+    for (int i = 0; i < 8; ++i)
+        deep += "/folder_level_" + std::to_string(i);
+    fs::create_directories(deep);
+    const std::string middle = deep.substr(0, deep.find("/folder_level_5"));
+    view->resize(180, 300);
+    // The least sideways offset that shows the name whole.
+    const auto leastOffset = [&] {
+        const QModelIndex current = view->currentIndex();
+        const int right = view->visualRect(current).left() + view->horizontalScrollBar()->value() +
+                          view->sizeHintForIndex(current).width();
+        return std::max(0, right - view->viewport()->width());
+    };
+    for (const char* how : {"shown", "hidden", "clicked"}) {
+        const std::string when = how;
+        if (when == "hidden")
+            view->hide();
+        else
+            view->show();
+        view->SetSelection(deep);
+        QTest::qWait(20);
+        if (when == "clicked") {
+            // Its name cut by the right edge.
+            QTreeWidgetItem* node = view->currentItem()->parent()->parent()->parent();
+            QScrollBar* bar = view->horizontalScrollBar();
+            bar->setValue(view->visualItemRect(node).left() + bar->value() -
+                          (view->viewport()->width() - 40));
+            const QPoint point(view->visualItemRect(node).left() + 10,
+                               view->visualItemRect(node).center().y());
+            ASSERT_LT(point.x(), view->viewport()->width());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+            EXPECT_EQ(view->currentItem(), node);
+            EXPECT_EQ(view->itemAt(point), node);
+        } else {
+            view->SetSelection(middle);
+        }
+        view->show();
+        QTest::qWait(20);
+        EXPECT_EQ(view->currentItem()->text(0), "folder_level_4") << how;
+        const QRect item = view->visualItemRect(view->currentItem());
+        EXPECT_GE(item.left(), 0) << how;
+        EXPECT_LE(item.left() + view->sizeHintForIndex(view->currentIndex()).width(),
+                  view->viewport()->width())
+            << how;
+        EXPECT_EQ(view->horizontalScrollBar()->value(), leastOffset()) << how;
+    }
+}
+
 // The selected folder's row and name stay in view: when it is chosen before
 // the tree shows, as the Up key walks through folders above the top row, and
 // after the pane is widened and narrowed back.
@@ -470,6 +523,37 @@ TEST_F(TreeTest, RightClickShowsTheItemMenuOrTheOwnMenu)
     EXPECT_TRUE(own.isVisible());
     own.hide();
     SetMenuTracker({});
+}
+
+// A click on the half-hidden bottom row, of either button, acts on that row,
+// highlights it, and leaves the rows where they were under the pointer.
+TEST_F(TreeTest, TheRowClickedIsTheRowHighlighted)
+{
+    for (int i = 0; i < 30; ++i)
+        fs::create_directories(tree.Home() + "/a/sibling_" + std::to_string(10 + i));
+    view->resize(300, 240);
+    view->show();
+    view->SetSelection(tree.Home() + "/a/sibling_10");
+    QTest::qWait(20);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        view->verticalScrollBar()->setValue(0);
+        const int bottom = view->viewport()->height();
+        QModelIndex cut = view->indexAt(QPoint(40, bottom - 2));
+        ASSERT_TRUE(cut.isValid());
+        // A row the bottom edge cuts in half.
+        for (int y = bottom - 2; y > 0 && view->visualRect(cut).bottom() < bottom; --y)
+            cut = view->indexAt(QPoint(40, y));
+        ASSERT_GE(view->visualRect(cut).bottom(), bottom);
+        QTreeWidgetItem* clicked = view->itemFromIndex(cut);
+        const QPoint point(view->visualRect(cut).left() + 10, bottom - 2);
+        const int scrolled = view->verticalScrollBar()->value();
+        QTest::mousePress(view->viewport(), button, {}, point);
+        QTest::mouseRelease(view->viewport(), button, {}, point);
+        EXPECT_EQ(view->currentItem(), clicked) << button;
+        EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>{clicked}) << button;
+        EXPECT_EQ(view->itemAt(point), clicked) << button;
+        EXPECT_EQ(view->verticalScrollBar()->value(), scrolled) << button;
+    }
 }
 
 TEST_F(TreeTest, OnlyRowsShownAreProbedForSubfoldersAndTheirButtonsAreRight)

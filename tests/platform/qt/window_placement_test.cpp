@@ -27,6 +27,15 @@ TEST(WindowPlacement, BesideTheOwnerWhenThereIsRoomElseCentredBelowItsMenus)
     EXPECT_EQ(PlaceBeside({1920, 0, 800, 700}, {339, 600}, second), QPoint(2720, 0));
 }
 
+TEST(WindowPlacement, ADialogThatAsksIsCentredOverItsOwnerOnTheScreen)
+{
+    EXPECT_EQ(PlaceOver({100, 100, 800, 600}, {340, 120}, Screen), QPoint(330, 340));
+    // Kept on the screen, and a window larger than it shows its top-left.
+    EXPECT_EQ(PlaceOver({1700, 900, 400, 300}, {340, 120}, Screen), QPoint(1580, 960));
+    EXPECT_EQ(PlaceOver({-50, -50, 100, 100}, {340, 120}, Screen), QPoint(0, 0));
+    EXPECT_EQ(PlaceOver(Screen, {2500, 1500}, Screen), QPoint(0, 0));
+}
+
 TEST(WindowPlacement, OnlyTheFirstShowingIsPlaced)
 {
     QWidget owner;

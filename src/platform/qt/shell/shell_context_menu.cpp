@@ -110,10 +110,8 @@ bool TShellContextMenu::Open() const
 bool TShellContextMenu::MoveToTrash() const
 {
     for (const TItem& item : items_)
-        if (!MoveFileToTrash(item.Path)) {
-            MessageDlg("Cannot move \"" + item.Path + "\" to the trash.", TMsgDlgType::mtError, mbOK);
+        if (!DeleteToTrash(item.Path))
             return false;
-        }
     return true;
 }
 

@@ -12,4 +12,14 @@ namespace lumeno {
 // mount such as tmpfs has no trash; a very long name fits no trash record).
 bool MoveFileToTrash(const std::string& path, std::string* reason = nullptr);
 
+// The user's delete command for an item: to the trash. When the trash
+// refuses an item that is still there, the user reads the trash's reason
+// and chooses whether to delete it for good instead (No unless chosen), as
+// desktop file managers offer; a folder then goes with all it holds. Every
+// failure is told. True when the item is gone.
+bool DeleteToTrash(const std::string& path);
+
+// Whether anything, a dangling link too, is at the path.
+bool ItemExists(const std::string& path);
+
 } // namespace lumeno

@@ -3,6 +3,7 @@
 #include "platform/qt/shell/shell_fixture.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "support/recording_dialogs.h"
+#include "support/test_env.h"
 
 #include <QAction>
 #include <QMenu>
@@ -89,6 +90,49 @@ TEST_F(ItemMenu, TheRootIsAnItemOfTheDesktop)
     Pick(QString());
     EXPECT_FALSE(ItemMenuForPath("/", {}, nullptr, imkContextMenu, ""));
     EXPECT_TRUE(shown.contains("&Open"));
+}
+
+// What the trash refuses, the user reads why, and may delete for good.
+TEST_F(ItemMenu, AnItemTheTrashRefusesIsExplainedAndDeletedForGoodOnlyOnYes)
+{
+    const std::string tmpfs = test::NoTmpfsApart();
+    const test::TempDir shm(tmpfs.empty() ? "/dev/shm" : std::filesystem::temp_directory_path());
+    const struct {
+        const char* why;
+        std::string path;
+        const char* reason;
+        bool folder;
+    } rows[] = {
+        // With ".trashinfo" the trash's record of the name passes 255 bytes.
+        {"a file", tree.Home() + "/a/" + std::string(246, 'n') + ".jpg", "File name too long", false},
+        {"a folder on a tmpfs", shm.File("folder"), "Trashing on system internal mounts is not supported",
+         true},
+    };
+    for (const auto& row : rows) {
+        if (row.folder && !tmpfs.empty())
+            continue;
+        if (row.folder)
+            std::filesystem::create_directory(row.path);
+        test::ShellFixture::Write(row.folder ? row.path + "/inner.jpg" : row.path, "jpeg");
+        Pick("Move to &Trash");
+        for (const int answer : {mrNo, mrYes}) {
+            dialogs.Reset();
+            dialogs.Answer(answer);
+            EXPECT_EQ(ItemMenuForPath(row.path, {}, nullptr, imkContextMenu, ""), answer == mrYes) << row.why;
+            EXPECT_EQ(std::filesystem::exists(row.path), answer == mrNo) << row.why;
+            ASSERT_EQ(dialogs.Shown().size(), 1u) << row.why;
+            const TDialogRequest asked = dialogs.Shown()[0];
+            EXPECT_EQ(asked.Text.rfind("Error moving " + row.path + " to recycle bin: ", 0), 0u)
+                << asked.Text;
+            EXPECT_NE(asked.Text.find(row.reason), std::string::npos) << asked.Text;
+            EXPECT_NE(asked.Text.find("\n\nPermanently delete it from your disk (can not be restored)?"),
+                      std::string::npos)
+                << asked.Text;
+            EXPECT_EQ(asked.Type, TMsgDlgType::mtConfirmation);
+            EXPECT_EQ(asked.Buttons, mbYesNo);
+            EXPECT_EQ(asked.DefaultResult, mrNo);
+        }
+    }
 }
 
 TEST_F(ItemMenu, DeleteMovesToTheTrash)
