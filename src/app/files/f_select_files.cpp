@@ -180,7 +180,7 @@ void TfSelectFiles::BuildStatusBar()
 
 void TfSelectFiles::PlaceLed()
 {
-    const QRect panel = StatusBar1->PanelRect(0);
+    const QRect panel = StatusBar1->PanelRect(spLamp);
     const int side = std::min(panel.width(), panel.height()) - 4;
     if (side > 0)
         ALed1->setGeometry(panel.center().x() - side / 2, panel.center().y() - side / 2, side, side);
@@ -258,7 +258,7 @@ void TfSelectFiles::FillSLV4()
         items.append(item);
     }
     SLV4->addTopLevelItems(items);
-    StatusBar1->Panels()[1].SetText(std::to_string(rows.size()) + " files");
+    StatusBar1->Panels()[spCount].SetText(std::to_string(rows.size()) + " files");
 }
 
 void TfSelectFiles::RebuildNameList() { FNameList = NameListOf(FSourceFolder, MainMask()); }
@@ -276,7 +276,7 @@ void TfSelectFiles::HideViewers()
 void TfSelectFiles::Preview(const std::string& Caption)
 {
     const std::string path = JoinPath(FSourceFolder, Caption);
-    StatusBar1->Panels()[2].SetText(SizeText(GetFileSizeByName(path)));
+    StatusBar1->Panels()[spSize].SetText(SizeText(GetFileSizeByName(path)));
     ALed1->SetValue(true);
     pnlName->setText("Loading...");
     pnlName->repaint();
@@ -333,8 +333,8 @@ void TfSelectFiles::ShowPreview(const std::string& Path)
         AVIPlay1->SetActive(true);
     if (type == TFileType::ftGIF)
         GIFImage1->SetAnimate(GIFImage1->FrameCount() > 1);
-    StatusBar1->Panels()[3].SetText(" (" + std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
-                                    ")");
+    StatusBar1->Panels()[spPicture].SetText(" (" + std::to_string(shown.width()) + " x " +
+                                            std::to_string(shown.height()) + ")");
 }
 
 } // namespace lumeno

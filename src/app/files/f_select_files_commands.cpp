@@ -288,7 +288,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
         const std::string count = std::to_string(captions.size());
         for (std::size_t i = 0; i < captions.size(); ++i) {
             const std::string& caption = captions[i];
-            StatusBar1->Panels()[3].SetText("File " + std::to_string(i + 1) + " of " + count);
+            StatusBar1->Panels()[spPicture].SetText("File " + std::to_string(i + 1) + " of " + count);
             std::optional<std::string> problem;
             {
                 TWaitCursor wait;
@@ -307,7 +307,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
                 item->setSelected(false);
             SLV4->viewport()->repaint();
         }
-        StatusBar1->Panels()[3].SetText("");
+        StatusBar1->Panels()[spPicture].SetText("");
         FillSLV4();
         host->RefillList();
         if (!last.empty())
@@ -403,11 +403,11 @@ void TfSelectFiles::DeleteFilesClick()
     const int mode = settings.ReadDeleteMode();
     for (const std::string& caption : captions) {
         const std::string path = JoinPath(FSourceFolder, caption);
-        StatusBar1->Panels()[3].SetText("Deleting " + path);
+        StatusBar1->Panels()[spPicture].SetText("Deleting " + path);
         if (DeleteFileAsSet(path, mode))
             FNameList.erase(caption);
     }
-    StatusBar1->Panels()[3].SetText("");
+    StatusBar1->Panels()[spPicture].SetText("");
     FillSLV4();
     if (!successor.empty())
         SelectCaptions({successor});

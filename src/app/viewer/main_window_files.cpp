@@ -38,7 +38,7 @@ void TForm1::DeleteFile1Click()
     const int next = DeleteSuccessor(flags);
     const std::string successor = next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next));
     DeleteFiles(paths);
-    SetStatus(3, "Updating...");
+    SetStatus(spPicture, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
     currentFile_ = successor;
@@ -46,14 +46,14 @@ void TForm1::DeleteFile1Click()
         SelectFileInList(successor);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);
-    SetStatus(3, "");
+    SetStatus(spPicture, "");
 }
 
 void TForm1::DeleteFiles(const std::vector<std::string>& Paths)
 {
     for (const std::string& path : Paths) {
-        SetStatus(3, "Deleting " + path);
-        SB1->RepaintPanel(3);
+        SetStatus(spPicture, "Deleting " + path);
+        SB1->RepaintPanel(spPicture);
         DeleteFileAsSet(path, deleteMode_);
     }
 }
