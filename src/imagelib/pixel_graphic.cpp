@@ -72,11 +72,11 @@ TPixelGraphic::~TPixelGraphic()
 void TPixelGraphic::SetDimensions(int AWidth, int AHeight, std::uint8_t APixelFormat)
 {
     if (AWidth < 0)
-        throw EPGInvalidSize(GetPGLangStr(22));
+        throw EPGInvalidSize(GetPGLangStr(msgNegativeWidth));
     if (AHeight < 0)
-        throw EPGInvalidSize(GetPGLangStr(21));
+        throw EPGInvalidSize(GetPGLangStr(msgNegativeHeight));
     if (APixelFormat > pf24Bit)
-        throw EPixelGraphic(GetPGLangStrS1(20, "PixelFormat"));
+        throw EPixelGraphic(GetPGLangStrS1(msgInvalidValue, "PixelFormat"));
     if (AWidth == FWidth && AHeight == FHeight && APixelFormat == FPixelFormat) {
         Clear();
         return;
@@ -115,7 +115,7 @@ void TPixelGraphic::Allocate()
         // Never keep a size without pixels behind it.
         FWidth = FHeight = FStride = 0;
         FImageSize = 0;
-        throw EPixelGraphic(GetPGLangStrS1(31, "CreateDIBSection"));
+        throw EPixelGraphic(GetPGLangStrS1(msgFailed, "CreateDIBSection"));
     }
 }
 
@@ -165,7 +165,7 @@ std::uint8_t TPixelGraphic::BitCountToPixelFormat(int BitCount)
     case 24:
         return pf24Bit;
     default:
-        throw EPGInvalidBitCountNum(GetPGLangStrS1(20, "BitCountNum"));
+        throw EPGInvalidBitCountNum(GetPGLangStrS1(msgInvalidValue, "BitCountNum"));
     }
 }
 
@@ -185,7 +185,7 @@ int TPixelGraphic::GetColorResolution() const
 
 std::string TPixelGraphic::ColorResolutionText(int ColorResolution)
 {
-    return GetPGLangStr(8 + ColorResolution);
+    return GetPGLangStr(msgBlackAndWhite + ColorResolution);
 }
 
 // --- pixels -------------------------------------------------------------------
@@ -315,7 +315,7 @@ void TPixelGraphic::SetColorTableEntry(int Index)
 void TPixelGraphic::SetPaletteSize(int Count)
 {
     if (Count < 0 || Count > 256)
-        throw EPixelGraphic(GetPGLangStrS1(20, "PaletteSize"));
+        throw EPixelGraphic(GetPGLangStrS1(msgInvalidValue, "PaletteSize"));
     if (Count != GetPaletteSize()) {
         Flush();
         ReleaseCanvasHandle();
@@ -332,16 +332,16 @@ TColor TPixelGraphic::GetPaletteEntry(int Index) const
     if (FPaletteType == pTrueColor)
         return static_cast<TColor>(Index);
     if (Index < 0 || Index >= GetPaletteSize())
-        throw EPGInvalidPaletteIndex(GetPGLangStr(3));
+        throw EPGInvalidPaletteIndex(GetPGLangStr(msgInvalidPaletteIndex));
     return FPalette[static_cast<std::size_t>(Index)];
 }
 
 void TPixelGraphic::SetPaletteEntry(int Index, TColor Color)
 {
     if (FPaletteType == pNone || FPaletteType == pTrueColor)
-        throw EPGNoPalette(GetPGLangStr(2));
+        throw EPGNoPalette(GetPGLangStr(msgNoPalette));
     if (Index < 0 || Index >= GetPaletteSize())
-        throw EPGInvalidPaletteIndex(GetPGLangStr(3));
+        throw EPGInvalidPaletteIndex(GetPGLangStr(msgInvalidPaletteIndex));
     Flush();
     ReleaseCanvasHandle();
     FPalette[static_cast<std::size_t>(Index)] = Color & 0xFFFFFF;
@@ -359,7 +359,7 @@ void TPixelGraphic::SetPaletteType(TPaletteIdent Ident)
     if (Ident == FPaletteType)
         return;
     if (Ident > pSpecial252)
-        throw EPixelGraphic(GetPGLangStrS1(20, "PaletteType"));
+        throw EPixelGraphic(GetPGLangStrS1(msgInvalidValue, "PaletteType"));
     if (Ident == pNone || Ident == pTrueColor) {
         SetPaletteSize(0);
     } else if (Ident != pUnknown) {
@@ -445,13 +445,13 @@ std::uint32_t TPixelGraphic::ColorToIndex(TColor Color)
     std::uint32_t index;
     switch (FPaletteType) {
     case pNone:
-        throw EPGNoPalette(GetPGLangStr(2));
+        throw EPGNoPalette(GetPGLangStr(msgNoPalette));
     case pTrueColor:
         index = Color;
         break;
     case pUnknown:
         if (FPalette.empty())
-            throw EPGNoPalette(GetPGLangStr(2));
+            throw EPGNoPalette(GetPGLangStr(msgNoPalette));
         index = FColorLookupCache ? CachedPaletteIndex(Color) : NearestPaletteIndex(Color);
         break;
     default:

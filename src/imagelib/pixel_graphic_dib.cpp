@@ -73,7 +73,7 @@ void TPixelGraphic::LoadFromClipboardFormat(unsigned Format, const std::vector<s
 {
     (void)Palette;
     if ((Format != CF_DIB && Format != CF_BITMAP) || !Data || Data->empty())
-        throw EPGUnknownClipboardFormat(GetPGLangStr(4));
+        throw EPGUnknownClipboardFormat(GetPGLangStr(msgUnknownClipboardFormat));
     Flush();
     BeginUpdate();
     try {

@@ -71,7 +71,7 @@ void TPixelGraphic::ReadData(TStream& Stream)
     const std::int64_t size = static_cast<std::int64_t>(length[0]) | (length[1] << 8) |
                               (length[2] << 16) | (static_cast<std::int64_t>(length[3]) << 24);
     if (size > Stream.Remaining())
-        throw EPixelGraphic(GetPGLangStrS1(27, "Data"));
+        throw EPixelGraphic(GetPGLangStrS1(msgInvalidSize, "Data"));
     // The block is read whole, so the reader cannot run past it and the
     // stream ends up right after it whatever the reader consumed.
     TMemoryStream block;

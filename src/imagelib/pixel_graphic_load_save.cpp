@@ -54,8 +54,8 @@ std::string WithoutDot(const std::string& extension)
 void ConfirmConversion(const TFileFormatWriter& writer, int imageClass, int chosen, TPGWarningAction action)
 {
     const std::string current = TPixelGraphic::ColorResolutionText(imageClass);
-    const std::string text =
-        GetPGLangStrS1S2S3(17, writer.Description, current, TPixelGraphic::ColorResolutionText(chosen));
+    const std::string text = GetPGLangStrS1S2S3(msgWillSaveWithOtherColorRes, writer.Description, current,
+                                                TPixelGraphic::ColorResolutionText(chosen));
     switch (action) {
     case pgwaIgnore:
         return;
@@ -69,7 +69,7 @@ void ConfirmConversion(const TFileFormatWriter& writer, int imageClass, int chos
     case pgwaRaise:
         break;
     }
-    throw EPGCannotWriteColorRes(GetPGLangStrS1S2(18, writer.Description, current));
+    throw EPGCannotWriteColorRes(GetPGLangStrS1S2(msgCannotSaveWithColorRes, writer.Description, current));
 }
 
 // The pixel format and palette of a copy in the chosen class.
@@ -109,15 +109,16 @@ const TFileFormatWriter* ConfirmedWriter(TPixelGraphic& graphic, const std::stri
 {
     const TFormatRegistry& registry = FileFormatRegistry();
     if (registry.Writers().empty())
-        throw EPGFileFormatWritersEmpty(GetPGLangStrS1(16, "FileFormatWriters"));
+        throw EPGFileFormatWritersEmpty(GetPGLangStrS1(msgIsEmpty, "FileFormatWriters"));
     const TFileFormatWriter* writer = registry.FindWriter(extension);
     if (!writer)
-        throw EPGUnknownExtension(GetPGLangStrS1(19, WithoutDot(extension)));
+        throw EPGUnknownExtension(GetPGLangStrS1(msgUnknownExtension, WithoutDot(extension)));
     graphic.DetectPaletteType();
     const int imageClass = graphic.GetColorResolution();
     chosen = ChooseColorResolution(imageClass, writer->CanWriteResolutions);
     if (chosen < 0)
-        throw EPGCanWriteResolutionsEmpty(GetPGLangStrS1(16, ClassName(*writer) + ".CanWriteResolutions"));
+        throw EPGCanWriteResolutionsEmpty(
+            GetPGLangStrS1(msgIsEmpty, ClassName(*writer) + ".CanWriteResolutions"));
     if (chosen != imageClass)
         ConfirmConversion(*writer, imageClass, chosen, graphic.GetSaveColorResWarningAction());
     return writer;
@@ -140,7 +141,7 @@ void TPixelGraphic::DoLoad(TStream& Stream, const std::string& Extension, int In
         SetGamma(DefaultGamma);
         const TFileFormatReader* reader = FindFileFormatReader(Stream, Extension);
         if (!reader)
-            throw EPGUnknownFileFormat(GetPGLangStr(6));
+            throw EPGUnknownFileFormat(GetPGLangStr(msgUnknownFileFormat));
         reader->Read(Stream, *this, Index);
         GammaCorrectLoadedImage(*this);
         DetectPaletteType();

@@ -111,7 +111,7 @@ void TPixelGraphic::AssignFromGraphic(const QImage& Source)
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "BMP"))
-        throw EPixelGraphic(GetPGLangStrS1(31, "AssignFromGraphic"));
+        throw EPixelGraphic(GetPGLangStrS1(msgFailed, "AssignFromGraphic"));
     constexpr int FileHeaderSize = 14;
     TMemoryStream dib(bmp.constData() + FileHeaderSize, bmp.size() - FileHeaderSize);
     Flush();
@@ -199,7 +199,7 @@ void TPixelGraphic::PrintOn(QPrinter& Printer, bool ShowDialog, bool AutoOrienta
                            .arg(GetBitsPerPixel()));
     QPainter painter;
     if (!painter.begin(&Printer))
-        throw EPixelGraphic(GetPGLangStrS1(31, "StartDoc"));
+        throw EPixelGraphic(GetPGLangStrS1(msgFailed, "StartDoc"));
     try {
         const QRect r = PrintRect(Printer, FWidth, FHeight);
         Draw(painter, Bounds(r.left(), r.top(), r.width(), r.height()));

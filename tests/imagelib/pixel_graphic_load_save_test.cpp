@@ -282,7 +282,8 @@ TEST_F(LoadSave, ConversionAskedAndAccepted)
     g.SaveToFile(dir_.File("a.xgm"));
     ASSERT_EQ(dialogs_.Shown().size(), 1u);
     const TDialogRequest box = dialogs_.Shown()[0];
-    EXPECT_EQ(box.Text, GetPGLangStrS1S2S3(17, "Grey map", "16.7 million colors", "256 shades of gray"));
+    EXPECT_EQ(box.Text, GetPGLangStrS1S2S3(msgWillSaveWithOtherColorRes, "Grey map", "16.7 million colors",
+                                           "256 shades of gray"));
     EXPECT_EQ(box.Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(box.Buttons, mbOKCancel);
     // The image in memory is untouched; the file holds the grey copy.

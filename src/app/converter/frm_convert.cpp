@@ -264,7 +264,7 @@ void TfrmConvert::FormResize()
     const int h = panes->height();
     pnlLeft->setGeometry(0, 0, layout.Half, h);
     pnlRight->setGeometry(panes->width() - layout.Half, 0, layout.Half, h);
-    SB1->Panels()[0].SetWidth(layout.StatusPanel0);
+    SB1->Panels()[spSource].SetWidth(layout.StatusPanel0);
 }
 
 bool TfrmConvert::eventFilter(QObject* Watched, QEvent* Event)
@@ -292,7 +292,7 @@ bool TfrmConvert::eventFilter(QObject* Watched, QEvent* Event)
 void TfrmConvert::ClearConverted()
 {
     pgRight->SetPixelGraphic(nullptr);
-    SB1->Panels()[1].SetText("");
+    SB1->Panels()[spConverted].SetText("");
     FConvertedFileName.clear();
 }
 
@@ -304,11 +304,11 @@ void TfrmConvert::LoadSourceFile(const std::string& Name)
     try {
         pgLeft->LoadFromFile(Name);
     } catch (const std::exception& e) {
-        SB1->Panels()[0].SetText("");
+        SB1->Panels()[spSource].SetText("");
         MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
         return;
     }
-    SB1->Panels()[0].SetText(FileSizeKText(Name, GetFileSizeByName(Name)));
+    SB1->Panels()[spSource].SetText(FileSizeKText(Name, GetFileSizeByName(Name)));
 }
 
 void TfrmConvert::ToolButton7Click()
@@ -373,7 +373,7 @@ void TfrmConvert::StartConvert(const std::string& Target)
             });
             (*written)->LoadFromFile(Target);
         },
-        [this](int percent) { SB1->Panels()[1].GaugeAttrs().SetPosition(percent); },
+        [this](int percent) { SB1->Panels()[spConverted].GaugeAttrs().SetPosition(percent); },
         [this, Target, written](std::exception_ptr error) {
             ConvertDone(Target, std::move(*written), error);
         });
@@ -393,7 +393,7 @@ void TfrmConvert::ConvertDone(const std::string& Target, std::unique_ptr<TPixelG
     }
     pgRight->SetPixelGraphic(std::move(Written), Target);
     FConvertedFileName = Target;
-    SB1->Panels()[1].SetText(FileSizeKText(Target, GetFileSizeByName(Target)));
+    SB1->Panels()[spConverted].SetText(FileSizeKText(Target, GetFileSizeByName(Target)));
     if (FHost)
         FHost->Update1Click();
 }
@@ -406,8 +406,8 @@ void TfrmConvert::StopConvert()
 
 void TfrmConvert::SetConverting(bool Converting)
 {
-    SB1->Panels()[1].SetPanelType(Converting ? sptGauge : sptNormal);
-    SB1->Panels()[1].GaugeAttrs().SetPosition(0);
+    SB1->Panels()[spConverted].SetPanelType(Converting ? sptGauge : sptNormal);
+    SB1->Panels()[spConverted].GaugeAttrs().SetPosition(0);
     for (QWidget* bar :
          {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(tbJpeg), static_cast<QWidget*>(tbGif)})
         bar->setEnabled(!Converting);

@@ -74,6 +74,9 @@ public:
     void pgLeftDragDrop(const QMimeData* Data);
 
     TdfsStatusBar* SB1 = nullptr;
+    // SB1's panels: the source's name and size, the converted file's name and
+    // size (a gauge while converting).
+    enum TStatusPanel { spSource = 0, spConverted = 1 };
     QFrame* pnlLeft = nullptr;
     QFrame* pnlRight = nullptr;
     TPGImage* pgLeft = nullptr;

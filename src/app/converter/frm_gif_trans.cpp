@@ -86,9 +86,9 @@ void TfrmGIFTrans::PicBoxMouseMove(int X, int Y)
 {
     const TColor color = ColorAt(X, Y);
     TdfsStatusPanels& panels = StatusBar1->Panels();
-    panels[0].SetText("R=" + std::to_string(GetRValue(color)));
-    panels[1].SetText("G=" + std::to_string(GetGValue(color)));
-    panels[2].SetText("B=" + std::to_string(GetBValue(color)));
+    panels[spRed].SetText("R=" + std::to_string(GetRValue(color)));
+    panels[spGreen].SetText("G=" + std::to_string(GetGValue(color)));
+    panels[spBlue].SetText("B=" + std::to_string(GetBValue(color)));
 }
 
 void TfrmGIFTrans::PicBoxMouseDown(int X, int Y)

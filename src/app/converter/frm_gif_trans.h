@@ -36,6 +36,7 @@ public:
     TPGImage* PGImage1 = nullptr;
     QLabel* Panel1 = nullptr;
     TdfsStatusBar* StatusBar1 = nullptr;
+    enum TStatusPanel { spRed = 0, spGreen = 1, spBlue = 2 };
 
 private:
     TColor ColorAt(int X, int Y);

@@ -2,7 +2,6 @@
 
 #include "app/common/file_types.h"
 #include "controls/media/preview_printer.h"
-#include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panels.h"
 #include "platform/dialogs.h"
 #include "platform/qt/asking_window.h"
@@ -13,8 +12,6 @@
 namespace lumeno {
 
 namespace {
-
-constexpr int kGaugePanel = 4;
 
 // Readers and the resampler stop at a raised abort, not at an exception
 // thrown through them; handing the picture over then ends the job.
@@ -41,13 +38,13 @@ TImagePrintJob::TImagePrintJob(QWidget& Window) : QObject(&Window), window_(Wind
     connect(stop_, &QAction::triggered, this, &TImagePrintJob::Stop);
 }
 
-bool TImagePrintJob::Start(TPreviewPrinter& PP1, const std::vector<std::string>& Paths, TdfsStatusBar& SB1,
-                           TEndedEvent Ended)
+bool TImagePrintJob::Start(TPreviewPrinter& PP1, const std::vector<std::string>& Paths,
+                           TdfsStatusPanel& Gauge, TEndedEvent Ended)
 {
     if (Running())
         return false;
     printer_ = &PP1;
-    gauge_ = &SB1.Panels()[kGaugePanel];
+    gauge_ = &Gauge;
     ended_ = std::move(Ended);
     gauge_->SetPanelType(sptGauge);
     gauge_->GaugeAttrs().SetPosition(0);

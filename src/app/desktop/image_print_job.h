@@ -17,7 +17,6 @@ class QWidget;
 
 namespace lumeno {
 
-class TdfsStatusBar;
 class TdfsStatusPanel;
 class TPreviewPrinter;
 
@@ -32,10 +31,10 @@ public:
     using TEndedEvent = std::function<void(bool Completed)>;
 
     // One page per printable picture of Paths on PP1 (others are skipped;
-    // an unreadable picture says so and is skipped), with the progress as a
-    // gauge in panel 4 of SB1, a text panel again once the job ends. False,
+    // an unreadable picture says so and is skipped), with the progress in
+    // the status panel Gauge, a text panel again once the job ends. False,
     // and nothing started, while a job runs.
-    bool Start(TPreviewPrinter& PP1, const std::vector<std::string>& Paths, TdfsStatusBar& SB1,
+    bool Start(TPreviewPrinter& PP1, const std::vector<std::string>& Paths, TdfsStatusPanel& Gauge,
                TEndedEvent Ended);
     // Nothing more is recorded; the document ends with the pages done.
     void Stop();

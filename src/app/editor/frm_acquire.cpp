@@ -376,8 +376,8 @@ void TfrmAcquire::ReplaceImage(const std::string& Name,
 
 void TfrmAcquire::GaugeStart()
 {
-    SB1->Panels()[1].SetPanelType(sptGauge);
-    SB1->Panels()[1].GaugeAttrs().SetPosition(0);
+    SB1->Panels()[spGauge].SetPanelType(sptGauge);
+    SB1->Panels()[spGauge].GaugeAttrs().SetPosition(0);
     FProgressTick = 0;
 }
 
@@ -386,14 +386,14 @@ void TfrmAcquire::GaugeStep(int Step, int Max)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (Max <= 0 || now - FProgressTick <= 200)
         return;
-    SB1->Panels()[1].GaugeAttrs().SetPosition(Step * 100 / Max);
+    SB1->Panels()[spGauge].GaugeAttrs().SetPosition(Step * 100 / Max);
     SB1->repaint();
     FProgressTick = now;
 }
 
 void TfrmAcquire::GaugeEnd()
 {
-    SB1->Panels()[1].SetPanelType(sptNormal);
+    SB1->Panels()[spGauge].SetPanelType(sptNormal);
 }
 
 void TfrmAcquire::SetSaving(bool Saving)
@@ -425,7 +425,7 @@ QAction* TfrmAcquire::Action(const std::string& Name) const
 void TfrmAcquire::PGImage1Change()
 {
     TPixelGraphic* image = PGImage1->PeekPixelGraphic();
-    SB1->Panels()[0].SetText(
+    SB1->Panels()[spSize].SetText(
         image ? std::to_string(image->GetWidth()) + " X " + std::to_string(image->GetHeight()) : "");
     Image1->setEnabled(image != nullptr);
     Filters1->setEnabled(image != nullptr);

@@ -100,6 +100,8 @@ public:
     // Components.
     TPGImage* PGImage1;
     TdfsStatusBar* SB1;
+    // SB1's panels: the image's size, and a gauge while a long filter runs.
+    enum TStatusPanel { spSize = 0, spGauge = 1 };
     TDialogOnDemand<TPGOpenDialog> PGOpenDialog1;
     TDialogOnDemand<TPGSaveDialog> PGSaveDialog1;
     QMenu* Image1 = nullptr;

@@ -124,7 +124,7 @@ void TfrmAcquire::SaveImageAs(const std::string& FileName)
 {
     TPixelGraphic* image = PGImage1->GetPixelGraphic();
     if (!image)
-        throw EPGEmpty(GetPGLangStrS1(16, "PixelGraphic"));
+        throw EPGEmpty(GetPGLangStrS1(msgIsEmpty, "PixelGraphic"));
     // The colour-resolution question is asked here; the worker's copy does
     // not ask again.
     image->SetSaveColorResWarningAction(PGImage1->GetSaveColorResWarningAction());

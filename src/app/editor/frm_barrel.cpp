@@ -130,7 +130,7 @@ void TfrmBarrel::btnSmBarrelClick()
         return;
     const TWaitCursor wait;
     auto result = std::make_unique<TPixelGraphic>();
-    TdfsGaugeAttrs& gauge = SB1->Panels()[1].GaugeAttrs();
+    TdfsGaugeAttrs& gauge = SB1->Panels()[spGauge].GaugeAttrs();
     RadialAdjust(*source, *result, *k, [&](int percent) { gauge.SetPosition(percent); });
     PGImage2->SetPixelGraphic(std::move(result));
     gauge.SetPosition(0);

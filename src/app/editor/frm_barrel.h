@@ -34,6 +34,7 @@ public:
     TPGImage* PGImage2;
     QComboBox* ComboBox1;
     TdfsStatusBar* SB1;
+    enum TStatusPanel { spGauge = 1 };
     QPushButton* btnSmBarrel;
 
 protected:

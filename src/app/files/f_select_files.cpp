@@ -186,7 +186,7 @@ void TfSelectFiles::BuildStatusBar()
 
 void TfSelectFiles::PlaceLed()
 {
-    const QRect panel = StatusBar1->PanelRect(0);
+    const QRect panel = StatusBar1->PanelRect(spLamp);
     const int side = std::min(panel.width(), panel.height()) - 4;
     if (side > 0)
         ALed1->setGeometry(panel.center().x() - side / 2, panel.center().y() - side / 2, side, side);
@@ -265,7 +265,7 @@ void TfSelectFiles::FillSLV4()
     }
     SLV4->addTopLevelItems(items);
     WidenColumnToTexts(*SLV4, 3);
-    StatusBar1->Panels()[1].SetText(std::to_string(rows.size()) + " files");
+    StatusBar1->Panels()[spCount].SetText(std::to_string(rows.size()) + " files");
 }
 
 void TfSelectFiles::RebuildNameList() { FNameList = NameListOf(FSourceFolder, MainMask()); }
@@ -287,8 +287,8 @@ void TfSelectFiles::ClearPreview()
     HideViewers();
     Image1->clear();
     pnlName->clear();
-    StatusBar1->Panels()[2].SetText("");
-    StatusBar1->Panels()[3].SetText("");
+    StatusBar1->Panels()[spSize].SetText("");
+    StatusBar1->Panels()[spPicture].SetText("");
     FLastPreviewed.clear();
     FPreviewPath.clear();
 }
@@ -297,7 +297,7 @@ void TfSelectFiles::Preview(const std::string& Caption)
 {
     const std::string path = JoinPath(FSourceFolder, Caption);
     FPreviewPath = path;
-    StatusBar1->Panels()[2].SetText(SizeText(GetFileSizeByName(path)));
+    StatusBar1->Panels()[spSize].SetText(SizeText(GetFileSizeByName(path)));
     ALed1->SetValue(true);
     pnlName->setText("Loading...");
     pnlName->repaint();
@@ -354,8 +354,8 @@ void TfSelectFiles::ShowPreview(const std::string& Path)
         AVIPlay1->SetActive(true);
     if (type == TFileType::ftGIF)
         GIFImage1->SetAnimate(GIFImage1->FrameCount() > 1);
-    StatusBar1->Panels()[3].SetText(" (" + std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
-                                    ")");
+    StatusBar1->Panels()[spPicture].SetText(" (" + std::to_string(shown.width()) + " x " +
+                                            std::to_string(shown.height()) + ")");
 }
 
 } // namespace lumeno

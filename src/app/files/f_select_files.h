@@ -89,6 +89,9 @@ public:
     QCheckBox* AutoUpdate = nullptr;
     QPushButton* btnHelp = nullptr;
     TdfsStatusBar* StatusBar1 = nullptr;
+    // StatusBar1's panels: the busy lamp, the file count, the previewed
+    // file's size, its picture size (or the transfer under way).
+    enum TStatusPanel { spLamp = 0, spCount = 1, spSize = 2, spPicture = 3 };
     TALed* ALed1 = nullptr;
     std::unique_ptr<TChangeNotify> ChangeNotify1;
     QToolBar* ToolBar1 = nullptr;

@@ -289,7 +289,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
         const std::string count = std::to_string(captions.size());
         for (std::size_t i = 0; i < captions.size(); ++i) {
             const std::string& caption = captions[i];
-            StatusBar1->Panels()[3].SetText("File " + std::to_string(i + 1) + " of " + count);
+            StatusBar1->Panels()[spPicture].SetText("File " + std::to_string(i + 1) + " of " + count);
             std::optional<std::string> problem;
             {
                 TWaitCursor wait;
@@ -308,7 +308,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
                 item->setSelected(false);
             SLV4->viewport()->repaint();
         }
-        StatusBar1->Panels()[3].SetText("");
+        StatusBar1->Panels()[spPicture].SetText("");
         FillSLV4();
         host->RefillList();
         if (!last.empty())
@@ -400,17 +400,17 @@ void TfSelectFiles::DeleteFilesClick()
         if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
             return;
     }
-    const std::string shown = StatusBar1->Panels()[3].Text();
+    const std::string shown = StatusBar1->Panels()[spPicture].Text();
     std::vector<bool> flags;
     for (int i = 0; i < SLV4->topLevelItemCount(); ++i)
         flags.push_back(SLV4->topLevelItem(i)->isSelected());
     const TAfterDeletion after = DeleteListedFiles(
         FSourceFolder, Captions(), flags, settings.ReadDeleteMode(),
-        [this](const std::string& Path) { StatusBar1->Panels()[3].SetText("Deleting " + Path); });
+        [this](const std::string& Path) { StatusBar1->Panels()[spPicture].SetText("Deleting " + Path); });
     for (const std::string& caption : selected)
         if (!ItemExists(JoinPath(FSourceFolder, caption)))
             FNameList.erase(caption);
-    StatusBar1->Panels()[3].SetText(shown);
+    StatusBar1->Panels()[spPicture].SetText(shown);
     FillSLV4();
     if (!after.Kept.empty())
         SelectCaptions(after.Kept);

@@ -81,13 +81,13 @@ TfrmThumbEdit::TfrmThumbEdit(QWidget* parent)
     builder_ = std::make_unique<TSheetBuilder>();
     builder_->OnSize = [this](int width, int height) {
         const std::string text = "Glimpset size : " + std::to_string(width) + " X " + std::to_string(height);
-        SetPanel(0, text);
+        SetPanel(spSheetSize, text);
         // The 160 pixels were measured for a narrower font than most of ours.
-        TdfsStatusPanel& panel = StatusBar1->Panels()[0];
+        TdfsStatusPanel& panel = StatusBar1->Panels()[spSheetSize];
         panel.SetWidth(std::max(panel.Width(), StatusBar1->TextWidth(QString::fromStdString(text)) + 6));
     };
     builder_->OnProcessing = [this](int number, int count) {
-        SetPanel(1, "Processing " + std::to_string(number) + " of " + std::to_string(count));
+        SetPanel(spMessage, "Processing " + std::to_string(number) + " of " + std::to_string(count));
     };
     builder_->OnError = [](const std::string& message) { ShowMessage(message); };
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TfrmThumbEdit::UpdateItemCommands);
@@ -216,7 +216,7 @@ void TfrmThumbEdit::EscapePressed()
     if (!Building())
         return;
     StopBuild();
-    SetPanel(1, "Stopped by user!");
+    SetPanel(spMessage, "Stopped by user!");
 }
 
 void TfrmThumbEdit::SetPanel(int index, const std::string& text)

@@ -43,6 +43,8 @@ public:
     QAction* SaveAs1;
     QAction* Close1;
     TdfsStatusBar* StatusBar1;
+    // StatusBar1's panels: the sheet's size, what the window is doing.
+    enum TStatusPanel { spSheetSize = 0, spMessage = 1 };
     QListWidget* ListBox1;
     QMenu* PopupMenu1;
     QAction* ViewImage1;

@@ -214,7 +214,7 @@ void TfrmThumbnails::FillList()
     const std::vector<TFileRow> rows = host ? ListFolderFiles(folder, host->FileMask()) : std::vector<TFileRow>{};
     SLV2->SetRows(rows);
     SLV2->SetDragFolder(folder);
-    SetPanel(1, std::to_string(rows.size()) + " files");
+    SetPanel(spMessage, std::to_string(rows.size()) + " files");
 }
 
 void TfrmThumbnails::SortList()
@@ -266,7 +266,7 @@ void TfrmThumbnails::LoadThumbnails()
     lastLoaded_ = Folder();
     if (FastLoad1->isChecked())
         SLV2->setUpdatesEnabled(false);
-    SetPanel(1, "Press ESC to cancel...");
+    SetPanel(spMessage, "Press ESC to cancel...");
     ProgressBar1->setRange(0, std::max(count, 1));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -283,11 +283,12 @@ void TfrmThumbnails::LoadThumbnails()
         std::move(request),
         [this, handles = SLV2->ItemHandles(), captions, count](int index, const QImage& cell, bool) {
             ProgressBar1->setValue(index + 1);
-            SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(count) + " (" + captions[index] + ")");
+            SetPanel(spProgress, std::to_string(index + 1) + " of " + std::to_string(count) + " (" +
+                                     captions[index] + ")");
             SLV2->SetThumbnail(handles[index], cell);
         },
         [this] {
-            SetPanel(1, "Thumbnails loaded");
+            SetPanel(spMessage, "Thumbnails loaded");
             LoadFinished();
         });
 }
@@ -306,7 +307,7 @@ void TfrmThumbnails::LoadFinished()
     SLV2->setUpdatesEnabled(true);
     ProgressBar1->hide();
     unsetCursor();
-    SetPanel(3, "");
+    SetPanel(spProgress, "");
 }
 
 void TfrmThumbnails::EscapePressed()
@@ -316,7 +317,7 @@ void TfrmThumbnails::EscapePressed()
         batch_.Stop();
         EndBatchDisplay();
     }
-    SetPanel(1, "Stopped by user!");
+    SetPanel(spMessage, "Stopped by user!");
 }
 
 // --- commands --------------------------------------------------------------------
@@ -451,15 +452,15 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
         return item.Exists && MessageDlg("file " + item.Target + " already exists. Replace it?",
                                          TMsgDlgType::mtConfirmation, mbYesNo) != mrYes;
     });
-    SetPanel(1, std::to_string(captions.size()) + " selected...");
+    SetPanel(spMessage, std::to_string(captions.size()) + " selected...");
     ProgressBar1->setRange(0, std::max<int>(static_cast<int>(items.size()), 1));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     TThumbnailBatch::TEvents events;
     events.OnItem = [this, items, total = items.size()](int index) {
         ProgressBar1->setValue(index);
-        SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
-                        NameOf(items[index].Source));
+        SetPanel(spProgress, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
+                                 NameOf(items[index].Source));
     };
     events.OnReadError = [](const std::string& path) { ShowMessage("Error reading " + path); };
     events.OnWriteError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
@@ -470,7 +471,7 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
 void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
 {
     EndBatchDisplay();
-    SetPanel(1, "Done processing");
+    SetPanel(spMessage, "Done processing");
     if (OutFolder == IncludeTrailingSlash(Folder())) {
         FillList();
         SortList();
@@ -484,7 +485,7 @@ void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
 void TfrmThumbnails::EndBatchDisplay()
 {
     ProgressBar1->hide();
-    SetPanel(3, "");
+    SetPanel(spProgress, "");
 }
 
 } // namespace lumeno

@@ -62,6 +62,9 @@ public:
     TdfsSystemTreeView* STV2;
     TThumbListView* SLV2;
     TdfsStatusBar* SB1;
+    // SB1's panels that show something: what the window is doing, and the
+    // item a load or a save has reached.
+    enum TStatusPanel { spMessage = 1, spProgress = 3 };
     QProgressBar* ProgressBar1;
     QToolBar* ToolBar1;
     QMenuBar* MainMenu1;

@@ -58,7 +58,7 @@ void TLoadFile::LoadAndShow()
 void TLoadFile::LoadInto(const std::string& Path)
 {
     form_.DropFullPicture();
-    form_.SetStatus(2, SizeText(GetFileSizeByName(Path)));
+    form_.SetStatus(TForm1::spSize, SizeText(GetFileSizeByName(Path)));
     const std::string name = NameOf(Path);
     form_.HideViewers();
     const bool movie = ext_ == "AVI";
@@ -74,7 +74,7 @@ void TLoadFile::LoadInto(const std::string& Path)
         const QSize panel = form_.RightMain->size();
         if (frame.height() > panel.height() - 8 || frame.width() > panel.width() - 8)
             form_.ShrinkAviPlayer(player);
-        form_.SetStatus(3, PictureText(name, frame.width(), frame.height()));
+        form_.SetStatus(TForm1::spPicture, PictureText(name, frame.width(), frame.height()));
         if (form_.AutoZoom->isChecked())
             FitToPanel();
         player->show();
@@ -180,7 +180,7 @@ void TLoadFile::ReadWhole(const std::string& Path)
 
 void TLoadFile::ShowPicture(QWidget* Viewer, int Width, int Height, const std::string& Name)
 {
-    form_.SetStatus(3, PictureText(Name, Width, Height));
+    form_.SetStatus(TForm1::spPicture, PictureText(Name, Width, Height));
     const QSize panel = form_.RightMain->size();
     if (panel.width() < Width + 8 || panel.height() < Height + 8) {
         FitToPanel();

@@ -248,7 +248,7 @@ void TForm1::BuildStatusBar()
 
 void TForm1::PlaceLamp()
 {
-    const QRect lamp = SB1->PanelRect(0).adjusted(2, 2, -2, -2);
+    const QRect lamp = SB1->PanelRect(spLamp).adjusted(2, 2, -2, -2);
     const int side = std::min(lamp.width(), lamp.height());
     ALed1->setGeometry(QRect(0, 0, side, side).translated(lamp.center() - QPoint(side / 2, side / 2)));
 }

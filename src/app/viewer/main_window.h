@@ -144,6 +144,9 @@ public:
     TDCAVIPlay* AVIPlay1 = nullptr;
     TPGImage* PGImage1 = nullptr;
     TdfsStatusBar* SB1 = nullptr;
+    // SB1's panels: the busy lamp, the file count, the shown file's size, its
+    // name and picture size (or the work under way), the print gauge.
+    enum TStatusPanel { spLamp = 0, spCount = 1, spSize = 2, spPicture = 3, spGauge = 4 };
     TALed* ALed1 = nullptr;
     QTimer* Timer1 = nullptr;
     QMenu* PopupMenu1 = nullptr;

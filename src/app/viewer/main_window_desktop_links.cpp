@@ -21,6 +21,8 @@
 #include "app/viewer/picture_box.h"
 #include "controls/media/preview_printer.h"
 #include "controls/media/print_list.h"
+#include "controls/shell/dfs_status_bar.h"
+#include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/qt/asking_window.h"
@@ -178,7 +180,7 @@ void MainPrintFolderListing(TForm1& Form)
 
 void MainPrintImage(TForm1& Form)
 {
-    if (ImagePrintJob(Form).Start(*Form.PP1, SelectedPaths(Form), *Form.SB1,
+    if (ImagePrintJob(Form).Start(*Form.PP1, SelectedPaths(Form), Form.SB1->Panels()[TForm1::spGauge],
                                   [&Form](bool Completed) { PrintedImagesEnded(Form, Completed); }))
         EnablePrinterCommands(Form, false);
 }

@@ -26,7 +26,7 @@ void TForm1::DeleteFile1Click()
             return;
     }
     TWaitCursor wait;
-    const std::string shown = SB1->Panels()[3].Text();
+    const std::string shown = SB1->Panels()[spPicture].Text();
     std::vector<std::string> captions;
     std::vector<bool> flags;
     for (int i = 0; i < SLV1->topLevelItemCount(); ++i) {
@@ -36,13 +36,13 @@ void TForm1::DeleteFile1Click()
     }
     const TAfterDeletion after =
         DeleteListedFiles(listedFolder_, captions, flags, deleteMode_, [this](const std::string& Path) {
-            SetStatus(3, "Deleting " + Path);
-            SB1->RepaintPanel(3);
+            SetStatus(spPicture, "Deleting " + Path);
+            SB1->RepaintPanel(spPicture);
         });
-    SetStatus(3, "Updating...");
+    SetStatus(spPicture, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
-    SetStatus(3, currentFile_.empty() ? std::string() : shown);
+    SetStatus(spPicture, currentFile_.empty() ? std::string() : shown);
     SelectAfterDeletion(after);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);
@@ -75,8 +75,8 @@ void TForm1::ForgetCurrentFile()
     lastCaption_.clear();
     DropFullPicture();
     HideViewers();
-    SetStatus(2, "");
-    SetStatus(3, "");
+    SetStatus(spSize, "");
+    SetStatus(spPicture, "");
 }
 
 } // namespace lumeno

@@ -81,7 +81,7 @@ void TForm1::FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStat
     List->addTopLevelItems(items);
     List->setUpdatesEnabled(true);
     if (StatusBar)
-        StatusBar->Panels()[1].SetText(std::to_string(rows.size()) + " files");
+        StatusBar->Panels()[spCount].SetText(std::to_string(rows.size()) + " files");
     if (List != SLV1)
         return;
     if (Folder != listedFolder_) {

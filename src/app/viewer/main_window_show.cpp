@@ -33,7 +33,7 @@ void TForm1::FileRenamed(const std::string& From, const std::string& To)
         return;
     currentFile_ = To;
     const QSize size = PictureSize(currentExt_);
-    SetStatus(3, PictureText(NameOf(To), size.width(), size.height()));
+    SetStatus(spPicture, PictureText(NameOf(To), size.width(), size.height()));
 }
 
 void TForm1::PreReadNext()

@@ -140,7 +140,7 @@ public:
         // is taken; a compressed block is read as far as it goes.
         const bool rle = h_.Compression == BI_RLE8 || h_.Compression == BI_RLE4;
         if (!rle && DIBStride(h_.Width, h_.BitCount) * h_.Rows() > in_.Remaining() - (pixelStart_ - in_.Position()))
-            BMPErrors.RaiseMessage(msgUnexpectedEnd);
+            BMPErrors.RaiseMessage(msgUnexpectedEndOfFile);
         g_.SetDimensions(h_.Width, h_.Rows(), TPixelGraphic::BitCountToPixelFormat(bits));
         ReadColorTable();
         if (g_.GetEmpty())
@@ -189,7 +189,7 @@ void TDIBDecoder::LocateColorTable(std::int64_t fileStart, std::int64_t pixelOff
     }
     entries_ = h_.BitCount <= 8 ? static_cast<int>(std::min(entries, std::int64_t{1} << h_.BitCount)) : 0;
     if (pixelStart_ > in_.Position() + in_.Remaining())
-        BMPErrors.RaiseMessage(msgUnexpectedEnd);
+        BMPErrors.RaiseMessage(msgUnexpectedEndOfFile);
 }
 
 void TDIBDecoder::ReadColorTable()

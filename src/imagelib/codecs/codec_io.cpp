@@ -18,14 +18,14 @@ TCodecReader::TCodecReader(TStream& stream, const TCodecErrors& errors, std::int
 void TCodecReader::Need(std::int64_t count) const
 {
     if (count < 0 || count > end_ - position_)
-        errors_.RaiseMessage(msgUnexpectedEnd);
+        errors_.RaiseMessage(msgUnexpectedEndOfFile);
 }
 
 void TCodecReader::Read(void* buffer, std::int64_t count)
 {
     Need(count);
     if (stream_.Read(buffer, count) != count)
-        errors_.RaiseMessage(msgUnexpectedEnd);
+        errors_.RaiseMessage(msgUnexpectedEndOfFile);
     position_ += count;
 }
 
@@ -97,13 +97,13 @@ bool TCodecByteReader::TryRefill()
 void TCodecByteReader::Refill()
 {
     if (!TryRefill())
-        in_.Errors().RaiseMessage(msgUnexpectedEnd);
+        in_.Errors().RaiseMessage(msgUnexpectedEndOfFile);
 }
 
 void TCodecByteReader::Read(void* buffer, std::int64_t count)
 {
     if (count < 0 || count > Remaining())
-        in_.Errors().RaiseMessage(msgUnexpectedEnd);
+        in_.Errors().RaiseMessage(msgUnexpectedEndOfFile);
     auto* out = static_cast<std::uint8_t*>(buffer);
     const std::int64_t buffered = std::min<std::int64_t>(end_ - next_, count);
     if (buffered > 0)
@@ -123,7 +123,7 @@ void TCodecByteReader::Read(void* buffer, std::int64_t count)
 void TCodecByteReader::Skip(std::int64_t count)
 {
     if (count < 0 || count > Remaining())
-        in_.Errors().RaiseMessage(msgUnexpectedEnd);
+        in_.Errors().RaiseMessage(msgUnexpectedEndOfFile);
     const std::int64_t buffered = std::min<std::int64_t>(end_ - next_, count);
     next_ += buffered;
     in_.Skip(count - buffered);

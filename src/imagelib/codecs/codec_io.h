@@ -25,8 +25,11 @@ public:
 
     const std::string& Prefix() const { return prefix_; }
     [[noreturn]] void Raise(const std::string& text) const { std::rethrow_exception(Make(Prefix() + text)); }
-    [[noreturn]] void RaiseMessage(int id) const { Raise(GetPGLangStr(id)); }
-    [[noreturn]] void RaiseMessage(int id, const std::string& s1) const { Raise(GetPGLangStrS1(id, s1)); }
+    [[noreturn]] void RaiseMessage(TPGMessageId id) const { Raise(GetPGLangStr(id)); }
+    [[noreturn]] void RaiseMessage(TPGMessageId id, const std::string& s1) const
+    {
+        Raise(GetPGLangStrS1(id, s1));
+    }
 
 protected:
     virtual std::exception_ptr Make(const std::string& message) const = 0;
@@ -55,22 +58,8 @@ inline const TCodecErrorsOf<EPGTGAFileFormatReader> TGAErrors("TGA: ");
 inline const TCodecErrorsOf<EPGTIFFileFormatReader> TIFFReaderErrors("TIFF: ");
 inline const TCodecErrorsOf<EPGTIFFileFormatWriter> TIFFWriterErrors("TIFF: ");
 
-// Library messages the codecs use by number.
-constexpr int msgInvalid = 7;            // "%S1 invalid"
-constexpr int msgUnknownExtension = 19;  // "Unknown file extension "%S1""
-constexpr int msgInvalidValue = 20;      // "Invalid value for %S1"
-constexpr int msgInvalidSize = 27;       // "Invalid size of %S1"
-constexpr int msgWarning = 28;           // "Warning"
-constexpr int msgAborted = 29;           // "Operation aborted on user request"
-constexpr int msgNotSupported = 30;      // "Not supported subformat"
-constexpr int msgUnexpectedEnd = 32;     // "Unexpected end of file"
-constexpr int msgUnknownSubformat = 33;  // "Unknown subformat"
-constexpr int msgNotAFile = 34;          // "Not a %S1 file"
-constexpr int msgZeroSize = 35;          // "Width = 0 or Height = 0"
-constexpr int msgInvalidColorRes = 36;   // "Invalid color resolution"
-
 // Reads at most a fixed number of bytes from the stream's position; a read
-// beyond them, or beyond the stream's end, raises message 32.
+// beyond them, or beyond the stream's end, raises msgUnexpectedEndOfFile.
 class TCodecReader {
 public:
     // limit < 0: up to the stream's end.
@@ -101,7 +90,7 @@ private:
 
 // A byte reader for decoders that take their data a few bytes at a time:
 // it refills a buffer from a TCodecReader, so a byte beyond the data raises
-// message 32 like any other short read.
+// msgUnexpectedEndOfFile like any other short read.
 class TCodecByteReader {
 public:
     TCodecByteReader(TStream& stream, const TCodecErrors& errors, std::int64_t limit = -1);
@@ -166,7 +155,7 @@ constexpr std::int64_t DIBStride(std::int64_t width, int bitsPerPixel)
     return (bitsPerPixel * width + 31) / 32 * 4;
 }
 
-// Raises message 27 for "image" when a width × height picture of that depth
+// Raises msgInvalidSize for "image" when a width × height picture of that depth
 // is negative, its pixel memory would reach ImageSizeLimit, or would pass
 // the capacity of the thread's memory budget.
 void CheckImageSize(const TCodecErrors& errors, std::int64_t width, std::int64_t height, int bitsPerPixel);
@@ -189,7 +178,7 @@ private:
 };
 
 // A codec warning, handled by the graphic's warning action: ignored, shown
-// with OK, asked with OK/Cancel (anything but OK raises message 29), or
+// with OK, asked with OK/Cancel (anything but OK raises msgAborted), or
 // raised as the codec's error.
 void HandleCodecWarning(TPGWarningAction action, const TCodecErrors& errors, const std::string& caption,
                         const std::string& text);

@@ -118,7 +118,7 @@ void CheckCodesCanFill(const TGifParseState& s, std::size_t codeBytes, int minCo
 {
     const std::int64_t codes = static_cast<std::int64_t>(codeBytes) * 8 / (minCodeSize + 1);
     if (std::int64_t{s.Width} * s.Height > codes * 4096)
-        GifErrors.RaiseMessage(msgUnexpectedEnd);
+        GifErrors.RaiseMessage(msgUnexpectedEndOfFile);
 }
 
 // Decodes the image data at the position into the graphic, row by row.

@@ -13,8 +13,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int msgNotSupportedSubformat = 30;
-
 struct TScanMonitor {
     jpeg_progress_mgr Pub; // first
     TPixelGraphic* Graphic = nullptr;
@@ -58,7 +56,7 @@ void CountScan(j_common_ptr common, TScanMonitor& monitor)
     if (monitor.BlockVisits <= monitor.MaxBlockVisits)
         return;
     TLibraryGuard& guard = JPEGGuard(common);
-    guard.KeepError(JPGErrors, GetPGLangStr(msgUnexpectedEnd).c_str());
+    guard.KeepError(JPGErrors, GetPGLangStr(msgUnexpectedEndOfFile).c_str());
     guard.Jump();
 }
 
@@ -327,7 +325,7 @@ void LimitWork(TJPEGDecompressor& decoder, TStream& stream)
         const std::int64_t picture =
             std::int64_t{info.output_width} * info.output_height * info.output_components;
         if (picture > MaxPictureWithoutData || blocks > MaxBlockVisitsWithoutData)
-            JPGErrors.RaiseMessage(msgUnexpectedEnd);
+            JPGErrors.RaiseMessage(msgUnexpectedEndOfFile);
         visits = std::min(visits, MaxBlockVisitsWithoutData);
     }
     decoder.LimitBlockVisits(visits);

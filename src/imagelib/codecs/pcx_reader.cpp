@@ -314,7 +314,7 @@ void TPCXFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
     CheckImageSize(PCXErrors, h.Width(), h.Height(), bits);
     // A file that cannot hold its lines is refused before pixel memory is taken.
     if (MinEncodedLine(std::int64_t{h.Planes} * h.BytesPerLine) * h.Height() > in.Remaining())
-        PCXErrors.RaiseMessage(msgUnexpectedEnd);
+        PCXErrors.RaiseMessage(msgUnexpectedEndOfFile);
     Graphic.SetDimensions(h.Width(), h.Height(), TPixelGraphic::BitCountToPixelFormat(bits));
     SetPalette(h, endPalette, Graphic);
     TCodecProgressScope progress(Graphic);

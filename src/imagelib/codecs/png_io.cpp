@@ -7,8 +7,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int msgFailed = 31;
-
 TPNGContext& Context(png_const_structrp png)
 {
     return *static_cast<TPNGContext*>(png_get_error_ptr(png));
@@ -41,7 +39,7 @@ void ReadData(png_structp png, png_bytep data, png_size_t length)
     if (!context.Guard.Capture([&] {
             if (context.Stream->Read(data, static_cast<std::int64_t>(length)) !=
                 static_cast<std::int64_t>(length))
-                PNGErrors.RaiseMessage(msgUnexpectedEnd);
+                PNGErrors.RaiseMessage(msgUnexpectedEndOfFile);
         }))
         context.Guard.Jump();
 }

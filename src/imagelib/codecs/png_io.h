@@ -21,10 +21,10 @@ struct TPNGContext {
 };
 
 // Creates the read or write structure with the context's routines;
-// raises message 31 when libpng cannot.
+// raises msgFailed when libpng cannot.
 png_structp CreatePNGReadStruct(TPNGContext& Context);
 png_structp CreatePNGWriteStruct(TPNGContext& Context);
-// Creates the info structure; raises message 31 when libpng cannot.
+// Creates the info structure; raises msgFailed when libpng cannot.
 png_infop CreatePNGInfoStruct(TPNGContext& Context, png_structp Png);
 
 void AttachPNGReader(png_structp Png, TPNGContext& Context);

@@ -13,8 +13,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int msgNotSupportedSubformat = 30;
-
 // libpng's read and info structures over a stream, destroyed with the
 // object whatever state a failure left them in.
 class TPNGDecoder {
@@ -204,7 +202,7 @@ void CheckDataCanFill(TStream& stream, const THeader& h)
 {
     const std::int64_t rowBytes = (std::int64_t{h.Width} * h.Channels * h.BitDepth + 7) / 8 + 1;
     if (rowBytes * h.Height > (stream.GetSize() - stream.GetPosition()) * 1032)
-        PNGErrors.RaiseMessage(msgUnexpectedEnd);
+        PNGErrors.RaiseMessage(msgUnexpectedEndOfFile);
 }
 
 void SetPalette(const TPNGDecoder& decoder, const THeader& h, TPixelGraphic& graphic)

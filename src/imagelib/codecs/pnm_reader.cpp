@@ -71,7 +71,7 @@ private:
         for (;;) {
             const int c = Next();
             if (c < 0)
-                PxMReaderErrors.RaiseMessage(msgUnexpectedEnd);
+                PxMReaderErrors.RaiseMessage(msgUnexpectedEndOfFile);
             if (IsDigit(c))
                 return c;
         }
@@ -112,7 +112,7 @@ void ReadSize(TPxMLexer& lex, TPxMHeader& h)
         h.Maximum = lex.Number();
     // A maximum of 0 would be a division by zero when samples are scaled.
     if (h.Width == 0 || h.Height == 0 || h.Maximum == 0 || (h.Binary() && h.Maximum >= 256))
-        PxMReaderErrors.RaiseMessage(msgNotSupported);
+        PxMReaderErrors.RaiseMessage(msgNotSupportedSubformat);
 }
 
 // Sample v of a file with this maximum on 0..255; values above the maximum
@@ -274,7 +274,7 @@ void TPxMFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
     // that cannot hold its pixels is refused before pixel memory is taken.
     const std::int64_t least = h.Binary() ? h.RowBytes() : h.Width * (h.Pixmap() ? 3 : 1);
     if (least * h.Height > in.Remaining())
-        PxMReaderErrors.RaiseMessage(msgUnexpectedEnd);
+        PxMReaderErrors.RaiseMessage(msgUnexpectedEndOfFile);
     Graphic.SetDimensions(static_cast<int>(h.Width), static_cast<int>(h.Height), format);
     TCodecProgressScope progress(Graphic);
     TPxMDecoder(in, h, Graphic).Run();

@@ -76,7 +76,7 @@ std::vector<TColor> ReadColorMap(TCodecByteReader& in, const TTGAHeader& h)
 {
     const int size = h.ColorMapEntrySize;
     if (size != 15 && size != 16 && size != 24 && size != 32)
-        TGAErrors.RaiseMessage(msgNotSupported);
+        TGAErrors.RaiseMessage(msgNotSupportedSubformat);
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(h.ColorMapLength) * h.EntryBytes());
     in.Read(raw.data(), static_cast<std::int64_t>(raw.size()));
     std::vector<TColor> palette(static_cast<std::size_t>(std::min(h.ColorMapFirst + h.ColorMapLength, 256)));
@@ -203,7 +203,7 @@ void TTGAFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
     const TTGAHeader h = ReadHeader(in);
     const int depth = h.PixelDepth;
     if ((depth != 8 && depth != 16 && depth != 24 && depth != 32) || !h.KnownType())
-        TGAErrors.RaiseMessage(msgNotSupported);
+        TGAErrors.RaiseMessage(msgNotSupportedSubformat);
     in.Skip(h.IdLength);
     std::vector<TColor> palette;
     if (h.ColorMapType == 1) {
@@ -221,7 +221,7 @@ void TTGAFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
     const std::int64_t least =
         h.RunLength() ? (pixels + 127) / 128 * (1 + h.PixelBytes()) : pixels * h.PixelBytes();
     if (least > in.Remaining())
-        TGAErrors.RaiseMessage(msgUnexpectedEnd);
+        TGAErrors.RaiseMessage(msgUnexpectedEndOfFile);
     Graphic.SetDimensions(h.Width, h.Height, TPixelGraphic::BitCountToPixelFormat(bits));
     if (depth == 8 && h.ColorMapType == 1) {
         Graphic.SetPaletteSize(static_cast<int>(palette.size()));

@@ -12,7 +12,7 @@ namespace lumeno {
 std::vector<std::uint8_t> TTIFFParser::ReadAt(std::int64_t offset, std::int64_t count)
 {
     if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset)
-        TIFFReaderErrors.RaiseMessage(msgUnexpectedEnd);
+        TIFFReaderErrors.RaiseMessage(msgUnexpectedEndOfFile);
     stream_.SetPosition(start_ + offset);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     TCodecReader(stream_, TIFFReaderErrors).Read(bytes.data(), count);
@@ -27,9 +27,9 @@ void TTIFFParser::ReadHeader()
     else if (h[0] == 'M' && h[1] == 'M')
         bigEndian_ = true;
     else
-        TIFFReaderErrors.RaiseMessage(34, "TIF");
+        TIFFReaderErrors.RaiseMessage(msgNotAFile, "TIF");
     if (U16(h.data() + 2) != 42)
-        TIFFReaderErrors.RaiseMessage(34, "TIF");
+        TIFFReaderErrors.RaiseMessage(msgNotAFile, "TIF");
     firstDirectory_ = U32(h.data() + 4);
 }
 
@@ -169,7 +169,7 @@ void CheckDirectory(TTIFFDirectory& d)
 {
     CheckSampleLayout(d);
     if (d.ImageWidth == 0 || d.ImageLength == 0)
-        TIFFReaderErrors.RaiseMessage(35);
+        TIFFReaderErrors.RaiseMessage(msgZeroSize);
     if (d.StripOffsets.empty())
         TIFFReaderErrors.RaiseMessage(msgInvalid, "StripOffsets");
     if (d.RowsPerStrip == 0) {

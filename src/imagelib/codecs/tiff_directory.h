@@ -72,7 +72,7 @@ private:
     std::uint32_t firstDirectory_ = 0;
 };
 
-// The Index-th directory of the chain (message 7 for "Index" when the
+// The Index-th directory of the chain (msgInvalid for "Index" when the
 // chain is shorter); ImageCount receives the images counted.
 TTIFFDirectory ReadChosenDirectory(TTIFFParser& Parser, int Index, int& ImageCount);
 // Refuses a sample layout or strip table the decoder does not take, and

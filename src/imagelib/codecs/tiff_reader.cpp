@@ -102,7 +102,7 @@ private:
 void TTIFFDecoder::MoveToStrip(std::int64_t offset)
 {
     if (offset > size_)
-        TIFFReaderErrors.RaiseMessage(msgUnexpectedEnd);
+        TIFFReaderErrors.RaiseMessage(msgUnexpectedEndOfFile);
     // Strips usually follow each other: skip forward within what is buffered.
     const std::int64_t at = in_ ? size_ - in_->Remaining() : -1;
     if (offset >= at && at >= 0) {
@@ -175,7 +175,7 @@ void TTIFFDecoder::CheckStripsCanFill() const
         rowsLeft -= std::min<std::uint64_t>(rowsLeft, d_.RowsPerStrip);
         total += need;
         if (offset + need > static_cast<std::uint64_t>(size_) || total > static_cast<std::uint64_t>(size_))
-            TIFFReaderErrors.RaiseMessage(msgUnexpectedEnd);
+            TIFFReaderErrors.RaiseMessage(msgUnexpectedEndOfFile);
     }
 }
 

@@ -344,7 +344,7 @@ void TTIFFileFormatWriter::WriteImage(TStream& Stream, TPixelGraphic& Graphic,
         TIFFCompression != static_cast<int>(TIFFPackBits))
         TIFFWriterErrors.Raise("Internal Error");
     if (Graphic.GetEmpty())
-        TIFFWriterErrors.RaiseMessage(35);
+        TIFFWriterErrors.RaiseMessage(msgZeroSize);
     const bool packBits = TIFFCompression == static_cast<int>(TIFFPackBits);
     const TTIFFLayout layout = PlanLayout(Graphic, packBits);
 

@@ -59,7 +59,7 @@ Extended HueOf(Extended R, Extended G, Extended B, Extended Max, Extended Delta)
 
 [[noreturn]] void SaturationHueError()
 {
-    throw EPGSaturationHue(GetPGLangStr(40));
+    throw EPGSaturationHue(GetPGLangStr(msgHueWithZeroSaturation));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ constexpr int MaxKernelSize = 99;
 
 [[noreturn]] void OutOfRange(const char* What)
 {
-    throw EPGConvFilter(GetPGLangStrS1(41, What));
+    throw EPGConvFilter(GetPGLangStrS1(msgOutOfRange, What));
 }
 
 // Recipes divide by these: zero, negative or non-finite values are refused.
@@ -173,14 +173,14 @@ void TConvFilter::SetHeight(int Value)
 int TConvFilter::GetKernel(int X, int Y) const
 {
     if (X < 0 || X >= FWidth || Y < 0 || Y >= FHeight)
-        throw EPGConvFilter(GetPGLangStr(1));
+        throw EPGConvFilter(GetPGLangStr(msgXYIndexOutOfRange));
     return FKernel[static_cast<std::size_t>(Y) * FWidth + X];
 }
 
 void TConvFilter::SetKernel(int X, int Y, int Value)
 {
     if (X < 0 || X >= FWidth || Y < 0 || Y >= FHeight)
-        throw EPGConvFilter(GetPGLangStr(1));
+        throw EPGConvFilter(GetPGLangStr(msgXYIndexOutOfRange));
     FKernel[static_cast<std::size_t>(Y) * FWidth + X] = Value;
 }
 

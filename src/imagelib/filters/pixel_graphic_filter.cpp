@@ -19,7 +19,7 @@ public:
     explicit TPGFilterRun(TPGFilter& Filter) : FFilter(Filter)
     {
         if (FFilter.FInRun.exchange(true))
-            throw EPGFilter(GetPGLangStrS1(7, "Filter (already running)"));
+            throw EPGFilter(GetPGLangStrS1(msgInvalid, "Filter (already running)"));
     }
     ~TPGFilterRun()
     {
@@ -103,7 +103,7 @@ void FilterPixels(TPixelGraphic& Target, TPGFilter& Filter, TPGFilterRun& Run, T
 void TPixelGraphic::ApplyFilter(TPGFilter& Filter, TPixelGraphic& Source)
 {
     if (&Source == this && !Filter.IsPointFilter())
-        throw EPGFilter(GetPGLangStr(23));
+        throw EPGFilter(GetPGLangStr(msgFilterSourceIsTarget));
     TPGFilterRun run(Filter);
     if (&Source != this)
         SetDimensions(Source.GetWidth(), Source.GetHeight(), FPixelFormat);

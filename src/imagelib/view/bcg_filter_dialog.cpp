@@ -27,21 +27,21 @@ TBCGFilterDialog::TBCGFilterDialog(QObject* Owner) : TPreviewFilterDialog(Owner)
 
 void TBCGFilterDialog::InitTexts()
 {
-    Title = GetPGLangStr(69);
-    Slider1.Caption = GetPGLangStr(66);
+    Title = GetPGLangStr(msgBCGFilter);
+    Slider1.Caption = GetPGLangStr(msgBrightness);
     Slider1.MinText = "-100%";
-    Slider1.MidText = GetPGLangStr(82) + "0%";
+    Slider1.MidText = GetPGLangStr(msgPlusMinus) + "0%";
     Slider1.MaxText = "+100%";
-    Slider2.Caption = GetPGLangStr(67);
-    Slider3.Caption = GetPGLangStr(63);
+    Slider2.Caption = GetPGLangStr(msgContrast);
+    Slider3.Caption = GetPGLangStr(msgGamma);
     for (TFilterSlider* s : {&Slider2, &Slider3}) {
         s->MinText = "0.20";
         s->MidText = "1.00";
         s->MaxText = "5.00";
     }
-    Note = GetPGLangStr(68);
-    Radio1Caption = GetPGLangStr(64);
-    Radio2Caption = GetPGLangStr(65);
+    Note = GetPGLangStr(msgApplyOn);
+    Radio1Caption = GetPGLangStr(msgApplyOnRGB);
+    Radio2Caption = GetPGLangStr(msgApplyOnLuma);
 }
 
 Extended TBCGFilterDialog::FactorOf(int Position)

@@ -11,7 +11,7 @@ namespace lumeno {
 
 class TBlurFilterDialog : public TConvFilterDialog {
 public:
-    explicit TBlurFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, 78, 250, 100)
+    explicit TBlurFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, msgBlur, 250, 100)
     {
         SetSlider1Range(0.5L, 5.0L);
         Slider1.Frequency = 50;
@@ -22,7 +22,7 @@ public:
     void InitTexts() override
     {
         TConvFilterDialog::InitTexts();
-        Slider1.Caption = GetPGLangStr(77);
+        Slider1.Caption = GetPGLangStr(msgRadius);
     }
     void ApplySettings(TPGFilter& Filter) const override
     {

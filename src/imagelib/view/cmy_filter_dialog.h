@@ -7,7 +7,8 @@ namespace lumeno {
 
 class TCMYFilterDialog : public TXXXFilterDialog {
 public:
-    explicit TCMYFilterDialog(QObject* Owner = nullptr) : TXXXFilterDialog(Owner, 48, {49, 50, 51}, false)
+    explicit TCMYFilterDialog(QObject* Owner = nullptr)
+        : TXXXFilterDialog(Owner, msgCMYFilter, {msgCyan, msgMagenta, msgYellow}, false)
     {
         Initialize();
     }

@@ -4,7 +4,7 @@
 
 namespace lumeno {
 
-TContourFilterDialog::TContourFilterDialog(QObject* Owner) : TConvFilterDialog(Owner, 79, 100, 100)
+TContourFilterDialog::TContourFilterDialog(QObject* Owner) : TConvFilterDialog(Owner, msgContour, 100, 100)
 {
     FDistributionShape = dsRect;
     Slider2.Min = 100;
@@ -21,8 +21,8 @@ TContourFilterDialog::TContourFilterDialog(QObject* Owner) : TConvFilterDialog(O
 void TContourFilterDialog::InitTexts()
 {
     TConvFilterDialog::InitTexts();
-    Radio1Caption = GetPGLangStr(80);
-    Radio2Caption = GetPGLangStr(81);
+    Radio1Caption = GetPGLangStr(msgWhite);
+    Radio2Caption = GetPGLangStr(msgBlack);
 }
 
 void TContourFilterDialog::ApplySettings(TPGFilter& Filter) const

@@ -6,7 +6,7 @@
 
 namespace lumeno {
 
-TConvFilterDialog::TConvFilterDialog(QObject* Owner, int ATitleId, int Position1, int Position2)
+TConvFilterDialog::TConvFilterDialog(QObject* Owner, TPGMessageId ATitleId, int Position1, int Position2)
     : TFilterDialog(Owner), FTitleId(ATitleId)
 {
     for (int n = 1; n <= 2; ++n) {
@@ -36,8 +36,8 @@ void TConvFilterDialog::SetSlider1Range(Extended Min, Extended Max)
 void TConvFilterDialog::InitTexts()
 {
     Title = GetPGLangStr(FTitleId);
-    Slider1.Caption = GetPGLangStr(72);
-    Slider2.Caption = GetPGLangStr(73);
+    Slider1.Caption = GetPGLangStr(msgStdDeviation);
+    Slider2.Caption = GetPGLangStr(msgStrength);
 }
 
 std::string TConvFilterDialog::ValueText1() const

@@ -4,6 +4,7 @@
 // distance weighting have no controls.
 
 #include "imagelib/filters/conv_filter.h"
+#include "imagelib/pg_messages.h"
 #include "imagelib/view/filter_dialog.h"
 
 #include <array>
@@ -36,14 +37,14 @@ public:
 protected:
     // Slider 1 at 0.40..1.30 starting at Position1, slider 2 at 10..100 %
     // starting at Position2; both positions are also the neutral marks.
-    TConvFilterDialog(QObject* Owner, int ATitleId, int Position1, int Position2);
+    TConvFilterDialog(QObject* Owner, TPGMessageId ATitleId, int Position1, int Position2);
     void SetSlider1Range(Extended Min, Extended Max);
 
     TDistributionShape FDistributionShape = dsGaussian;
     bool FUseDistance = true;
 
 private:
-    int FTitleId;
+    TPGMessageId FTitleId;
     std::array<int, 2> FKept{};
 };
 

@@ -7,7 +7,7 @@ namespace lumeno {
 
 class TDetailFilterDialog : public TConvFilterDialog {
 public:
-    explicit TDetailFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, 75, 75, 75)
+    explicit TDetailFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, msgDetail, 75, 75)
     {
         Initialize();
     }

@@ -18,7 +18,7 @@ std::optional<QFont>& PGFilterDialogFont()
 
 std::string SignedValueText(int Position, const std::string& Unit)
 {
-    const std::string sign = Position >= 1 ? "+" : (Position == 0 ? GetPGLangStr(82) : "");
+    const std::string sign = Position >= 1 ? "+" : (Position == 0 ? GetPGLangStr(msgPlusMinus) : "");
     return sign + std::to_string(Position) + Unit;
 }
 

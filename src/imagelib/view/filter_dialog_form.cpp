@@ -275,12 +275,12 @@ void TFilterDialogForm::PlaceChoices(int Margin, int& BevelTop)
 
 void TFilterDialogForm::PlaceButtons(int ClientWidth, int BevelTop)
 {
-    FOK = new QPushButton(Text(GetPGLangStr(42)), this);
+    FOK = new QPushButton(Text(GetPGLangStr(msgOK)), this);
     FOK->setObjectName(QStringLiteral("OKButton"));
     FOK->setGeometry(ClientWidth / 2 - 95, BevelTop + 12, 85, 24);
     FOK->setDefault(true);
     connect(FOK, &QPushButton::clicked, this, &QDialog::accept);
-    FCancel = new QPushButton(Text(GetPGLangStr(43)), this);
+    FCancel = new QPushButton(Text(GetPGLangStr(msgCancel)), this);
     FCancel->setObjectName(QStringLiteral("CancelButton"));
     FCancel->setGeometry(ClientWidth / 2 + 10, BevelTop + 12, 85, 24);
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);

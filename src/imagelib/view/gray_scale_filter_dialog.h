@@ -19,8 +19,8 @@ public:
     }
     void InitTexts() override
     {
-        Title = GetPGLangStr(70);
-        CheckBoxCaption = GetPGLangStr(71);
+        Title = GetPGLangStr(msgGrayscaleFilter);
+        CheckBoxCaption = GetPGLangStr(msgRGBWeighting);
     }
     std::unique_ptr<TPGFilter> CreateFilter() const override { return std::make_unique<TGrayScaleFilter>(); }
     void ApplySettings(TPGFilter& Filter) const override

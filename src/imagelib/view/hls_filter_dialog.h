@@ -7,7 +7,8 @@ namespace lumeno {
 
 class THLSFilterDialog : public TXXXFilterDialog {
 public:
-    explicit THLSFilterDialog(QObject* Owner = nullptr) : TXXXFilterDialog(Owner, 56, {57, 58, 59}, true)
+    explicit THLSFilterDialog(QObject* Owner = nullptr)
+        : TXXXFilterDialog(Owner, msgHLSFilter, {msgHue, msgLightness, msgSaturation}, true)
     {
         Initialize();
     }

@@ -7,7 +7,8 @@ namespace lumeno {
 
 class THSVFilterDialog : public TXXXFilterDialog {
 public:
-    explicit THSVFilterDialog(QObject* Owner = nullptr) : TXXXFilterDialog(Owner, 60, {57, 59, 61}, true)
+    explicit THSVFilterDialog(QObject* Owner = nullptr)
+        : TXXXFilterDialog(Owner, msgHSVFilter, {msgHue, msgSaturation, msgValue}, true)
     {
         Initialize();
     }

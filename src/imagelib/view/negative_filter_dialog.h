@@ -15,7 +15,7 @@ public:
         InitTexts();
         Initialize();
     }
-    void InitTexts() override { Title = GetPGLangStr(62); }
+    void InitTexts() override { Title = GetPGLangStr(msgNegativeFilter); }
     std::unique_ptr<TPGFilter> CreateFilter() const override { return std::make_unique<TNegativeFilter>(); }
     void ApplySettings(TPGFilter&) const override {}
     void SaveValues() override {}

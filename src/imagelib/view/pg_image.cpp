@@ -175,7 +175,7 @@ void TPGImage::SetFileName(const std::string& Value)
 void TPGImage::SaveToFile(const std::string& AFileName)
 {
     if (!FPixelGraphic)
-        throw EPGEmpty(GetPGLangStrS1(16, "PixelGraphic"));
+        throw EPGEmpty(GetPGLangStrS1(msgIsEmpty, "PixelGraphic"));
     FPixelGraphic->SetSaveColorResWarningAction(FSaveColorResWarningAction);
     FPixelGraphic->SaveToFile(AFileName);
     FFileName = AFileName;

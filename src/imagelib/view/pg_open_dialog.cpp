@@ -191,14 +191,14 @@ std::string TPGOpenDialog::BuildFilter() const
     const auto entries = FilterEntries();
     std::string filter;
     if (!entries.empty()) {
-        filter = GetPGLangStr(25) + "|";
+        filter = GetPGLangStr(msgImageFiles) + "|";
         for (std::size_t i = 0; i < entries.size(); ++i)
             filter += (i ? "; *." : "*.") + entries[i]->Extension;
         filter += "|";
         for (const auto* entry : entries)
             filter += FilterEntryText(*entry);
     }
-    return filter + GetPGLangStr(26) + "|*.*";
+    return filter + GetPGLangStr(msgAllFiles) + "|*.*";
 }
 
 std::string TPGOpenDialog::GetFilterExtension(int I) const

@@ -94,7 +94,7 @@ QStringList PGInfoLines(const TGraphicInfo& Info)
                        .arg(Info.Height)
                        .arg(QString::fromStdString(Info.Colors))
                        .arg(Info.BitCount)
-                       .arg(QString::fromStdString(GetPGLangStr(24)));
+                       .arg(QString::fromStdString(GetPGLangStr(msgBit)));
     if (Info.ImageCount > 1)
         size += QStringLiteral(", %1").arg(Info.ImageCount);
     lines << size;

@@ -7,7 +7,8 @@ namespace lumeno {
 
 class TRGBFilterDialog : public TXXXFilterDialog {
 public:
-    explicit TRGBFilterDialog(QObject* Owner = nullptr) : TXXXFilterDialog(Owner, 44, {45, 46, 47}, false)
+    explicit TRGBFilterDialog(QObject* Owner = nullptr)
+        : TXXXFilterDialog(Owner, msgRGBFilter, {msgRed, msgGreen, msgBlue}, false)
     {
         Initialize();
     }

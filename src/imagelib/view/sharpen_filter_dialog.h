@@ -7,7 +7,7 @@ namespace lumeno {
 
 class TSharpenFilterDialog : public TConvFilterDialog {
 public:
-    explicit TSharpenFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, 74, 75, 50)
+    explicit TSharpenFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, msgSharpen, 75, 50)
     {
         Initialize();
     }

@@ -7,7 +7,7 @@ namespace lumeno {
 
 class TSmoothFilterDialog : public TConvFilterDialog {
 public:
-    explicit TSmoothFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, 76, 130, 100)
+    explicit TSmoothFilterDialog(QObject* Owner = nullptr) : TConvFilterDialog(Owner, msgSmooth, 130, 100)
     {
         Initialize();
     }

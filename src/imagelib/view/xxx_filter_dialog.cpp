@@ -20,8 +20,8 @@ void PercentSlider(TFilterSlider& Slider)
 
 } // namespace
 
-TXXXFilterDialog::TXXXFilterDialog(QObject* Owner, int ATitleId, std::array<int, 3> ACaptionIds,
-                                   bool AHueFirst)
+TXXXFilterDialog::TXXXFilterDialog(QObject* Owner, TPGMessageId ATitleId,
+                                   std::array<TPGMessageId, 3> ACaptionIds, bool AHueFirst)
     : TPreviewFilterDialog(Owner), FTitleId(ATitleId), FCaptionIds(ACaptionIds), FHueFirst(AHueFirst)
 {
     HasPreview = true;
@@ -42,13 +42,13 @@ void TXXXFilterDialog::InitTexts()
         TFilterSlider& s = Slider(n);
         s.Caption = GetPGLangStr(FCaptionIds[static_cast<std::size_t>(n - 1)]);
         s.MinText = "-100%";
-        s.MidText = GetPGLangStr(82) + "0%";
+        s.MidText = GetPGLangStr(msgPlusMinus) + "0%";
         s.MaxText = "+100%";
     }
     if (FHueFirst) {
-        const std::string degree = GetPGLangStr(83);
+        const std::string degree = GetPGLangStr(msgDegree);
         Slider1.MinText = "-180" + degree;
-        Slider1.MidText = GetPGLangStr(82) + "0" + degree;
+        Slider1.MidText = GetPGLangStr(msgPlusMinus) + "0" + degree;
         Slider1.MaxText = "+180" + degree;
     }
 }
@@ -66,7 +66,7 @@ void TXXXFilterDialog::ApplySettings(TPGFilter& Filter) const
 
 std::string TXXXFilterDialog::ValueText1() const
 {
-    return FHueFirst ? SignedValueText(Slider1.Position, GetPGLangStr(83))
+    return FHueFirst ? SignedValueText(Slider1.Position, GetPGLangStr(msgDegree))
                      : TPreviewFilterDialog::ValueText1();
 }
 

@@ -3,6 +3,7 @@
 // (the first a hue of -180..180 degrees for HLS and HSV) with preview.
 
 #include "imagelib/filters/channel_filters.h"
+#include "imagelib/pg_messages.h"
 #include "imagelib/view/filter_dialog.h"
 
 #include <array>
@@ -19,14 +20,15 @@ public:
 
 protected:
     // Message ids of the title and the three captions.
-    TXXXFilterDialog(QObject* Owner, int ATitleId, std::array<int, 3> ACaptionIds, bool AHueFirst);
+    TXXXFilterDialog(QObject* Owner, TPGMessageId ATitleId, std::array<TPGMessageId, 3> ACaptionIds,
+                     bool AHueFirst);
     int GetChannel(int N) const { return Slider(N).Position; }
     // Clamps to the slider's range (a hue wraps round the circle).
     void SetChannel(int N, int Value);
 
 private:
-    int FTitleId;
-    std::array<int, 3> FCaptionIds;
+    TPGMessageId FTitleId;
+    std::array<TPGMessageId, 3> FCaptionIds;
     bool FHueFirst;
     std::array<int, 3> FKept{};
 };

@@ -7,7 +7,8 @@ namespace lumeno {
 
 class TYCbCrFilterDialog : public TXXXFilterDialog {
 public:
-    explicit TYCbCrFilterDialog(QObject* Owner = nullptr) : TXXXFilterDialog(Owner, 52, {53, 54, 55}, false)
+    explicit TYCbCrFilterDialog(QObject* Owner = nullptr)
+        : TXXXFilterDialog(Owner, msgYCbCrFilter, {msgLuma, msgBlueChroma, msgRedChroma}, false)
     {
         Initialize();
     }

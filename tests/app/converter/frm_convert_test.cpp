@@ -156,13 +156,13 @@ TEST_F(Converter, StartsInOriginalSizeModeWithTheTypesInOrder)
     EXPECT_EQ(form->pnlRight->width(), 394);
     EXPECT_EQ(form->pnlLeft->x(), 0);
     EXPECT_EQ(form->pnlRight->geometry().right(), form->pnlRight->parentWidget()->width() - 1);
-    EXPECT_EQ(form->SB1->Panels()[0].Width(), 397);
+    EXPECT_EQ(form->SB1->Panels()[TfrmConvert::spSource].Width(), 397);
 }
 
 TEST_F(Converter, LoadingShowsNameAndSizeAndEmptiesTheResult)
 {
     const auto size = fs::file_size(source);
-    EXPECT_EQ(Panel(0), source + " " + std::to_string(size / 1024 + 1) + "K");
+    EXPECT_EQ(Panel(TfrmConvert::spSource), source + " " + std::to_string(size / 1024 + 1) + "K");
     EXPECT_FALSE(form->pgLeft->GetEmpty());
     EXPECT_TRUE(form->pgRight->GetEmpty());
 
@@ -170,7 +170,7 @@ TEST_F(Converter, LoadingShowsNameAndSizeAndEmptiesTheResult)
     EXPECT_FALSE(form->pgRight->GetEmpty());
     form->LoadSourceFile(source);
     EXPECT_TRUE(form->pgRight->GetEmpty());
-    EXPECT_EQ(Panel(1), "");
+    EXPECT_EQ(Panel(TfrmConvert::spConverted), "");
     EXPECT_EQ(form->ConvertedFileName(), "");
 }
 
@@ -182,7 +182,8 @@ TEST_F(Converter, ConvertsNextToTheSourceWithTheTrackBarsQuality)
     ASSERT_TRUE(fs::exists(target));
     EXPECT_TRUE(Texts().empty());
     EXPECT_EQ(form->ConvertedFileName(), target);
-    EXPECT_EQ(Panel(1), target + " " + std::to_string(fs::file_size(target) / 1024 + 1) + "K");
+    EXPECT_EQ(Panel(TfrmConvert::spConverted),
+              target + " " + std::to_string(fs::file_size(target) / 1024 + 1) + "K");
     EXPECT_FALSE(form->pgRight->GetEmpty());
     EXPECT_EQ(form->pgRight->PeekPixelGraphic()->GetWidth(), 120);
     EXPECT_EQ(host.updates, 1);
@@ -367,7 +368,7 @@ TEST_F(Converter, FailedWriteIsReportedAndShowsNoResult)
     EXPECT_EQ(dialogs.Shown()[1].Type, TMsgDlgType::mtError);
     EXPECT_TRUE(form->pgRight->GetEmpty());
     EXPECT_EQ(form->ConvertedFileName(), "");
-    EXPECT_EQ(Panel(1), "");
+    EXPECT_EQ(Panel(TfrmConvert::spConverted), "");
     EXPECT_TRUE(fs::is_directory(dir.File("photo.bmp")));
     EXPECT_EQ(host.updates, 0);
 }
@@ -436,7 +437,7 @@ TEST_F(Converter, DeleteAsksThenRecyclesOrDeletes)
     EXPECT_EQ(TrashCount(), trashed + 1);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(form->pgRight->GetEmpty());
-    EXPECT_EQ(Panel(1), "");
+    EXPECT_EQ(Panel(TfrmConvert::spConverted), "");
     EXPECT_EQ(host.updates, 2);
 
     // Without confirmation and with direct deletion.
@@ -487,7 +488,7 @@ TEST_F(Converter, TrashRefusalIsExplainedAndTheResultGoesForGoodOnlyOnYes)
     EXPECT_EQ(Texts(), (std::vector<std::string>{question}));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(form->pgRight->GetEmpty());
-    EXPECT_EQ(Panel(1), "");
+    EXPECT_EQ(Panel(TfrmConvert::spConverted), "");
 }
 
 } // namespace

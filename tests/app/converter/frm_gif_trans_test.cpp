@@ -49,7 +49,7 @@ TEST_F(GIFTrans, LooksAsTheSelectorShould)
     EXPECT_FALSE(form.PGImage1->GetDither());
     EXPECT_TRUE(form.PGImage1->GetCenter());
     ASSERT_EQ(form.StatusBar1->Panels().Count(), 3);
-    EXPECT_EQ(form.StatusBar1->Panels()[2].Width(), 50);
+    EXPECT_EQ(form.StatusBar1->Panels()[TfrmGIFTrans::spBlue].Width(), 50);
     // Fitted to the dialog, keeping the picture's proportions.
     EXPECT_GT(box->width(), 80);
     EXPECT_EQ(box->width() * 60 / 80, box->height());
@@ -60,9 +60,9 @@ TEST_F(GIFTrans, PointerOverRedShowsItsChannels)
     QMouseEvent move(QEvent::MouseMove, Over(10, 10), box->mapToGlobal(Over(10, 10)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(box, &move);
-    EXPECT_EQ(Panel(0), "R=255");
-    EXPECT_EQ(Panel(1), "G=0");
-    EXPECT_EQ(Panel(2), "B=0");
+    EXPECT_EQ(Panel(TfrmGIFTrans::spRed), "R=255");
+    EXPECT_EQ(Panel(TfrmGIFTrans::spGreen), "G=0");
+    EXPECT_EQ(Panel(TfrmGIFTrans::spBlue), "B=0");
     EXPECT_FALSE(form.Picked());
 }
 

@@ -290,7 +290,7 @@ protected:
     bool Print(const std::vector<std::string>& paths)
     {
         std::optional<bool> completed;
-        EXPECT_TRUE(job->Start(printer, paths, bar, [&](bool done) { completed = done; }));
+        EXPECT_TRUE(job->Start(printer, paths, bar.Panels()[4], [&](bool done) { completed = done; }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return completed.has_value(); }, 20000));
         return completed.value_or(false);
     }

@@ -108,8 +108,8 @@ TEST_F(Mover, ShowsTheDefaultSourceFoldersImages)
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form.SourceFolder(), source.Path().string());
     EXPECT_EQ(form.Captions(), (Names{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
-    EXPECT_EQ(Panel(1), "4 files");
-    EXPECT_EQ(form.StatusBar1->Panels()[0].Width(), 25);
+    EXPECT_EQ(Panel(TfSelectFiles::spCount), "4 files");
+    EXPECT_EQ(form.StatusBar1->Panels()[TfSelectFiles::spLamp].Width(), 25);
     EXPECT_TRUE(form.AutoPreview->isChecked());
     EXPECT_FALSE(form.AutoUpdate->isChecked());
 
@@ -159,8 +159,9 @@ TEST_F(Mover, SelectingOneFilePreviewsIt)
     EXPECT_EQ(form.pnlName->text(), "b.bmp");
     EXPECT_TRUE(form.PGImage1->isVisibleTo(&form));
     EXPECT_EQ(form.PGImage1->GetPixelGraphicWidth(), 40);
-    EXPECT_EQ(Panel(3), " (40 x 30)");
-    EXPECT_EQ(Panel(2), std::to_string(fs::file_size(source.File("b.bmp")) / 1024 + 1) + "K");
+    EXPECT_EQ(Panel(TfSelectFiles::spPicture), " (40 x 30)");
+    EXPECT_EQ(Panel(TfSelectFiles::spSize),
+              std::to_string(fs::file_size(source.File("b.bmp")) / 1024 + 1) + "K");
 
     TPixelGraphic small;
     small.SetDimensions(20, 10, pf8Bit);
@@ -197,7 +198,7 @@ TEST_F(Mover, MovingLeavesClashesAndEmptyFilesAndSelectsTheNearestAbove)
     // The main list shows what arrived; the mover selects the nearest item above.
     EXPECT_EQ(host.shown, (Names{"d.bmp"}));
     EXPECT_EQ(form.SelectedCaptions(), (Names{"b.bmp"}));
-    EXPECT_EQ(Panel(3), " (40 x 30)");
+    EXPECT_EQ(Panel(TfSelectFiles::spPicture), " (40 x 30)");
     EXPECT_EQ(form.NameList().count("d.bmp"), 0u);
     EXPECT_TRUE(form.tbMove->isEnabled());
 }
@@ -236,7 +237,7 @@ TEST_F(Mover, AnArrivalBecomesTheOnlySelectionAndIsPreviewed)
     form.ChangeNotify1Change();
     EXPECT_EQ(form.SelectedCaptions(), (Names{"new.bmp"}));
     EXPECT_EQ(form.pnlName->text(), "new.bmp");
-    EXPECT_EQ(Panel(3), " (60 x 20)");
+    EXPECT_EQ(Panel(TfSelectFiles::spPicture), " (60 x 20)");
     EXPECT_EQ(form.NameList().count("new.bmp"), 1u);
     // Nothing new: the selection stays.
     form.ChangeNotify1Change();

@@ -63,7 +63,7 @@ protected:
         return QTest::qWaitFor([this] { return !creator->Building(); }, 30000);
     }
     std::string Panel(int index) { return creator->StatusBar1->Panels()[index].Text(); }
-    bool Processing() { return Panel(1).rfind("Processing ", 0) == 0; }
+    bool Processing() { return Panel(TfrmThumbEdit::spMessage).rfind("Processing ", 0) == 0; }
     std::vector<std::string> Shown()
     {
         std::vector<std::string> texts;
@@ -147,11 +147,11 @@ TEST_F(SheetWindowsTest, GeneratingNeedsFilesThenShowsSizeAndProgress)
     creator->AddFiles(files);
     EXPECT_EQ(creator->ListBox1->count(), 7);
     ASSERT_TRUE(Generate());
-    EXPECT_EQ(Panel(0), "Glimpset size : 716 X 282");
-    const int panelWidth = creator->StatusBar1->Panels()[0].Width();
+    EXPECT_EQ(Panel(TfrmThumbEdit::spSheetSize), "Glimpset size : 716 X 282");
+    const int panelWidth = creator->StatusBar1->Panels()[TfrmThumbEdit::spSheetSize].Width();
     EXPECT_GE(panelWidth, 160);
     EXPECT_GT(panelWidth, creator->StatusBar1->TextWidth("Glimpset size : 716 X 282")) << "the size is not clipped";
-    EXPECT_EQ(Panel(1), "Processing 7 of 7");
+    EXPECT_EQ(Panel(TfrmThumbEdit::spMessage), "Processing 7 of 7");
     ASSERT_FALSE(creator->PGImage1->GetEmpty());
     EXPECT_EQ(creator->PGImage1->GetPixelGraphicWidth(), 716);
 
@@ -172,9 +172,9 @@ TEST_F(SheetWindowsTest, TheWindowStaysLiveAndEscapeEndsTheBuildWithoutAHalfShee
     ASSERT_TRUE(creator->Building());
     QTest::keyClick(creator->ListBox1, Qt::Key_Escape);
     EXPECT_FALSE(creator->Building());
-    EXPECT_EQ(Panel(1), "Stopped by user!");
+    EXPECT_EQ(Panel(TfrmThumbEdit::spMessage), "Stopped by user!");
     QTest::qWait(200);
-    EXPECT_EQ(Panel(1), "Stopped by user!") << "no cell after ESC";
+    EXPECT_EQ(Panel(TfrmThumbEdit::spMessage), "Stopped by user!") << "no cell after ESC";
     EXPECT_TRUE(creator->PGImage1->GetEmpty());
     EXPECT_EQ(creator->cursor().shape(), Qt::ArrowCursor);
 

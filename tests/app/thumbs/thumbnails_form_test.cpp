@@ -56,7 +56,9 @@ protected:
     void ShowAndLoad()
     {
         form->ShowFolder(dir.Path().string());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Panel(1) == "Thumbnails loaded"; }, kWaitMs)) << Panel(1);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Panel(TfrmThumbnails::spMessage) == "Thumbnails loaded"; }, kWaitMs))
+            << Panel(TfrmThumbnails::spMessage);
     }
     void SelectCaptions(const std::vector<std::string>& captions)
     {
@@ -77,7 +79,8 @@ protected:
         if (!out.empty())
             dialog->eDirPath->setText(QString::fromStdString(out));
         dialog->accept();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, kWaitMs)) << Panel(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, kWaitMs))
+            << Panel(TfrmThumbnails::spMessage);
     }
 
     test::TempDir dir;
@@ -104,7 +107,7 @@ TEST_F(ThumbnailsForm, LoadsEveryThumbnailSortedAndShowsThemAsIcons)
     EXPECT_EQ(form->SLV2->Thumbnail(0).pixel(6, 0), qRgb(254, 255, 230));
     EXPECT_FALSE(form->Busy());
     EXPECT_TRUE(form->ProgressBar1->isHidden());
-    EXPECT_EQ(Panel(3), "");
+    EXPECT_EQ(Panel(TfrmThumbnails::spProgress), "");
 
     // A column click sorts with the window's own state; thumbnails move along.
     emit form->SLV2->ColumnClicked(0);
@@ -114,7 +117,8 @@ TEST_F(ThumbnailsForm, LoadsEveryThumbnailSortedAndShowsThemAsIcons)
     form->resize(760, 420);
     test::SaveScreenshot(form.get(), "thumbnails_report");
     form->SizeClick(128);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel(1) == "Thumbnails loaded"; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Panel(TfrmThumbnails::spMessage) == "Thumbnails loaded"; }, kWaitMs));
     EXPECT_EQ(form->SLV2->Thumbnail(0).width(), 128);
     form->tbIconClick();
     form->resize(760, 420);
@@ -156,10 +160,10 @@ TEST_F(ThumbnailsForm, EscapeKeepsTheThumbnailsMadeAndSaysSo)
     form->ShowFolder(dir.Path().string());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SLV2->Thumbnail(0).isNull(); }, kWaitMs));
     form->EscapePressed();
-    EXPECT_EQ(Panel(1), "Stopped by user!");
+    EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Stopped by user!");
     EXPECT_FALSE(form->Busy());
     QTest::qWait(200);
-    EXPECT_EQ(Panel(1), "Stopped by user!") << "no late results after ESC";
+    EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Stopped by user!") << "no late results after ESC";
     EXPECT_FALSE(form->SLV2->Thumbnail(0).isNull());
     EXPECT_TRUE(form->SLV2->updatesEnabled());
 }
@@ -273,7 +277,7 @@ TEST_F(ThumbnailsForm, BatchSavesSelectedCellsAndRefillsTheLists)
     SelectCaptions({"my.photo.jpg"});
     form->EscapePressed(); // a batch after ESC still saves
     SaveSelected(out.Path().string());
-    EXPECT_EQ(Panel(1), "Done processing");
+    EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Done processing");
     EXPECT_EQ(frmSaveThumbnail()->LNumSelected->text(), "Files to save: 1");
     TPixelGraphic saved;
     saved.LoadFromFile(out.File("thm_my.JPG"));
@@ -283,7 +287,7 @@ TEST_F(ThumbnailsForm, BatchSavesSelectedCellsAndRefillsTheLists)
     // Into the listed folder: the list is refilled with the new file.
     SelectCaptions({"z.bmp"});
     SaveSelected("", 0);
-    EXPECT_EQ(Panel(1), "Thumbnails loaded");
+    EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Thumbnails loaded");
     EXPECT_EQ(form->SLV2->Count(), 3);
 }
 
@@ -324,7 +328,7 @@ TEST_F(ThumbnailsForm, AWriteFailureNamesTheTargetAndEndsTheBatch)
     ASSERT_EQ(shown.size(), 1u) << "the batch stops at the first failed write";
     EXPECT_NE(shown[0].Text.find(missing + "/thm_a.BMP"), std::string::npos) << shown[0].Text;
     EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(Panel(1), "Done processing");
+    EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Done processing");
 }
 
 TEST_F(ThumbnailsForm, SaveDialogAndFolderPickerLookRight)

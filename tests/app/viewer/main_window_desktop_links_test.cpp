@@ -70,7 +70,7 @@ protected:
             if (watch.PreviewPages >= 0)
                 return;
             ++watch.Turns;
-            TdfsStatusPanel& panel = form.SB1->Panels()[4];
+            TdfsStatusPanel& panel = form.SB1->Panels()[TForm1::spGauge];
             watch.GaugeShown |= panel.PanelType() == sptGauge;
             watch.MostDone = std::max(watch.MostDone, int(panel.GaugeAttrs().Position()));
             watch.PrinterCommandsOff |= !form.Command("PageSetup1")->isEnabled();
@@ -146,7 +146,7 @@ TEST_F(DesktopLinks, PrintImageReadsThePicturesWhileTheWindowTurnsThenPreviews)
     EXPECT_GT(watch.MostDone, 0) << "the gauge moves while the pictures are read";
     EXPECT_TRUE(watch.PrinterCommandsOff) << "the printer's document is open meanwhile";
     EXPECT_EQ(watch.PreviewPages, 4);
-    EXPECT_EQ(form.SB1->Panels()[4].PanelType(), sptNormal);
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spGauge].PanelType(), sptNormal);
     EXPECT_TRUE(form.Command("PageSetup1")->isEnabled());
     EXPECT_TRUE(Texts().empty());
 }
@@ -165,7 +165,7 @@ TEST_F(DesktopLinks, EscStopsPrintImageWithoutAPreview)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(form.SLV1, Qt::Key_Escape);
     EXPECT_FALSE(stop->isEnabled());
-    EXPECT_EQ(form.SB1->Panels()[4].PanelType(), sptNormal);
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spGauge].PanelType(), sptNormal);
     EXPECT_TRUE(form.Command("PrintImage1")->isEnabled());
     const int pages = form.PP1->PageCount();
     QTest::qWait(300);

@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, OneArgumentShowsThatFileAndSelectsNothing)
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png"}));
     EXPECT_TRUE(form.SLV1->selectedItems().isEmpty());
     EXPECT_EQ(form.CurrentFile(), pics_.File("a.png"));
-    EXPECT_EQ(form.SB1->Panels()[3].Text(), " a.png  (30 x 20)");
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spPicture].Text(), " a.png  (30 x 20)");
     EXPECT_TRUE(Texts().empty());
 }
 
@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, AMissingArgumentOpensItsFolderAndSaysSo)
     TForm1& form = Open(pics_.File("missing.png"));
     Drain();
     EXPECT_EQ(Captions(), (QStringList{"b.png"}));
-    EXPECT_EQ(form.SB1->Panels()[2].Text(), "1K");
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spSize].Text(), "1K");
     EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
 }
 

@@ -53,7 +53,7 @@ TEST_F(ShowFileTest, AJpegIsShownInTheViewControlWithItsSizes)
     Show("photo.jpg");
     EXPECT_TRUE(form.PGImage1->isVisible());
     EXPECT_FALSE(form.GIFImage1->isVisible());
-    EXPECT_EQ(Status(3), " photo.jpg  (640 x 480)");
+    EXPECT_EQ(Status(TForm1::spPicture), " photo.jpg  (640 x 480)");
     EXPECT_EQ(form.PGImage1->size(), QSize(640, 480));
     EXPECT_FALSE(form.ALed1->Value());
     // Larger than the panel: fitted.
@@ -89,7 +89,7 @@ TEST_F(ShowFileTest, AFittedLargeJpegIsShownFromASmallDecodeUntilTheFullPictureA
     EXPECT_TRUE(form.FullPicturePending());
     EXPECT_LT(form.PGImage1->GetPixelGraphicWidth(), 2000);
     EXPECT_GE(form.PGImage1->GetPixelGraphicWidth(), 400);
-    EXPECT_EQ(Status(3), " big.jpg  (4000 x 3200)");
+    EXPECT_EQ(Status(TForm1::spPicture), " big.jpg  (4000 x 3200)");
     EXPECT_EQ(form.PGImage1->size(), QSize(400, 320));
     MainCopyToClipboard(form);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4000, 3200));
@@ -116,7 +116,7 @@ TEST_F(ShowFileTest, SizesAreShownInWholeKilobytesPlusOne)
     for (auto [bytes, text] : {std::pair<int, const char*>{1, "1K"}, {1024, "2K"}}) {
         std::ofstream(pics_.File("n.dat"), std::ios::binary) << std::string(std::size_t(bytes), 'x');
         Show("n.dat");
-        EXPECT_EQ(Status(2), text);
+        EXPECT_EQ(Status(TForm1::spSize), text);
     }
     // Neither is a picture.
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Error reading image file", "Error reading image file"}));
@@ -160,7 +160,7 @@ TEST_F(ShowFileTest, QuickRequestsCollapseIntoOneLoadOfTheLast)
     form.ShowFile(pics_.File("c.png"));
     Drain();
     EXPECT_EQ(form.Loader().LoadCount(), before + 1);
-    EXPECT_EQ(Status(3), " c.png  (30 x 10)");
+    EXPECT_EQ(Status(TForm1::spPicture), " c.png  (30 x 10)");
 }
 
 TEST_F(ShowFileTest, CopyingAMetafileOrAnIconTakesThePictureNotTheViewer)
@@ -201,19 +201,19 @@ TEST_F(ShowFileTest, MetafilesGifsAndClipsUseTheirOwnViewers)
 
     Show("shape.wmf");
     EXPECT_TRUE(form.Image1->isVisible());
-    EXPECT_EQ(Status(3), " shape.wmf  (96 x 48)");
+    EXPECT_EQ(Status(TForm1::spPicture), " shape.wmf  (96 x 48)");
     EXPECT_EQ(form.Image1->size(), QSize(92, 46));
 
     Picture("icon.ico", 16, 16, "ICO");
     Show("icon.ico");
     EXPECT_TRUE(form.Image1->isVisible());
-    EXPECT_EQ(Status(3), " icon.ico  (16 x 16)");
+    EXPECT_EQ(Status(TForm1::spPicture), " icon.ico  (16 x 16)");
 
     Show("clip.avi");
     EXPECT_TRUE(form.AVIPlay1->isVisible());
     EXPECT_FALSE(form.Image1->isVisible());
     EXPECT_EQ(form.AVIPlay1->size(), QSize(145, 109));
-    EXPECT_EQ(Status(3), " clip.avi  (320 x 240)");
+    EXPECT_EQ(Status(TForm1::spPicture), " clip.avi  (320 x 240)");
     EXPECT_FALSE(form.Command("Convert1")->isEnabled());
 
     if (HaveTool("convert")) {
@@ -222,7 +222,7 @@ TEST_F(ShowFileTest, MetafilesGifsAndClipsUseTheirOwnViewers)
         EXPECT_TRUE(form.GIFImage1->isVisible());
         EXPECT_TRUE(form.GIFImage1->Animate());
         EXPECT_FALSE(form.AVIPlay1->isVisible());
-        EXPECT_EQ(Status(3), " anim.gif  (8 x 6)");
+        EXPECT_EQ(Status(TForm1::spPicture), " anim.gif  (8 x 6)");
     }
     EXPECT_TRUE(Texts().empty());
 }
@@ -256,7 +256,7 @@ TEST_F(ShowFileTest, ListsTheFolderByMaskAndSortsByEachColumn)
     std::ofstream(pics_.File("notes")) << "x";
     TForm1& form = Open();
     EXPECT_EQ(Captions(), (QStringList{"a.jpg", "c.bmp"}));
-    EXPECT_EQ(Status(1), "2 files");
+    EXPECT_EQ(Status(TForm1::spCount), "2 files");
     EXPECT_EQ(form.SLV1->topLevelItem(1)->text(2), "BMP");
     EXPECT_EQ(form.SLV1->topLevelItem(1)->text(3).toStdString(),
               FormatDateTime("c", QFileInfo(QString::fromStdString(pics_.File("c.bmp"))).lastModified()));
@@ -280,7 +280,7 @@ TEST_F(ShowFileTest, ListsTheFolderByMaskAndSortsByEachColumn)
     form.BuildFileMask();
     form.Update1Click();
     EXPECT_TRUE(Captions().isEmpty());
-    EXPECT_EQ(Status(1), "0 files");
+    EXPECT_EQ(Status(TForm1::spCount), "0 files");
 }
 
 TEST_F(ShowFileTest, SelectingShowsOnceAndTheSameNameInAnotherFolderAgain)
@@ -304,7 +304,7 @@ TEST_F(ShowFileTest, SelectingShowsOnceAndTheSameNameInAnotherFolderAgain)
     Drain();
     Select({"a.png"});
     EXPECT_EQ(form.Loader().LoadCount(), loads + 1);
-    EXPECT_EQ(Status(3), " a.png  (40 x 10)");
+    EXPECT_EQ(Status(TForm1::spPicture), " a.png  (40 x 10)");
 }
 
 // At start nothing is selected: the file after the one shown is read ahead,
@@ -325,7 +325,7 @@ TEST_F(ShowFileTest, TheFileAfterTheStartFileIsReadAheadAndItsRowShowsWithoutARe
     Select({"b.bmp"});
     EXPECT_EQ(form.PGImage1->GetPixelGraphic()->GetScanLine(0)[0], 0x5A);
     EXPECT_EQ(form.PreRead().Path(), pics_.File("c.bmp"));
-    EXPECT_EQ(Status(3), " b.bmp  (12 x 10)");
+    EXPECT_EQ(Status(TForm1::spPicture), " b.bmp  (12 x 10)");
     EXPECT_TRUE(form.SB1->updatesEnabled());
 
     struct stat before {};
@@ -353,7 +353,7 @@ TEST_F(ShowFileTest, ItemsAreTakenFromTheListedFolderWhileTheTreeMovesOn)
     form.FillFileList(form.SLV1, other.Path().string(), form.SB1, form.FileMask());
     ASSERT_EQ(form.Folder(), pics_.Path().string());
     Select({"a.png"});
-    EXPECT_EQ(Status(3), " a.png  (40 x 10)");
+    EXPECT_EQ(Status(TForm1::spPicture), " a.png  (40 x 10)");
     form.DeleteFile1Click();
     EXPECT_FALSE(std::filesystem::exists(other.File("a.png")));
     EXPECT_TRUE(std::filesystem::exists(pics_.File("a.png")));

@@ -92,14 +92,14 @@ TEST_F(SlideShowTest, TheNextPictureIsReadAheadAndDroppedWhenItChanged)
     EXPECT_EQ(form.PreRead().Path(), pics_.File("b.png"));
     form.NextImageButtonClick();
     Drain();
-    EXPECT_EQ(form.SB1->Panels()[3].Text(), " b.png  (20 x 10)");
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spPicture].Text(), " b.png  (20 x 10)");
     EXPECT_EQ(form.PGImage1->GetFileName(), pics_.File("b.png"));
     EXPECT_EQ(form.PreRead().Path(), pics_.File("c.png"));
     QThreadPool::globalInstance()->waitForDone();
     Picture("c.png", 35, 12);
     form.NextImageButtonClick();
     Drain();
-    EXPECT_EQ(form.SB1->Panels()[3].Text(), " c.png  (35 x 12)");
+    EXPECT_EQ(form.SB1->Panels()[TForm1::spPicture].Text(), " c.png  (35 x 12)");
     // A new folder drops what was read ahead.
     TempDir other;
     form.FillFileList(form.SLV1, other.Path().string(), form.SB1, form.FileMask());

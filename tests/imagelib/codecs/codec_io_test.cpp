@@ -85,7 +85,7 @@ TEST(CodecByteReader, KeepsTheBytesInOrderAcrossRefills)
 
 TEST(CodecIo, EachFormatRaisesItsOwnClassWithItsPrefix)
 {
-    EXPECT_THROW(PNGErrors.RaiseMessage(msgUnexpectedEnd), EPGPNGFileFormatReaderWriter);
+    EXPECT_THROW(PNGErrors.RaiseMessage(msgUnexpectedEndOfFile), EPGPNGFileFormatReaderWriter);
     EXPECT_THROW(TIFFWriterErrors.Raise("x"), EPGTIFFileFormatWriter);
     try {
         PxMReaderErrors.RaiseMessage(msgInvalid, "MaxVal");

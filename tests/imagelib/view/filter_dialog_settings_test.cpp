@@ -55,13 +55,13 @@ TEST_F(FilterDialogSettingsTest, ChannelDialogsMapPositionsToTables)
     EXPECT_EQ(rgb.ValueText1(), "-100%");
     rgb.SetGreen(5);
     EXPECT_EQ(rgb.ValueText2(), "+5%");
-    EXPECT_EQ(rgb.ValueText3(), GetPGLangStr(82) + "0%");
+    EXPECT_EQ(rgb.ValueText3(), GetPGLangStr(msgPlusMinus) + "0%");
 
     THLSFilterDialog hls;
     hls.SetH(90);
     EXPECT_EQ(hls.GetFilter().Table1[10], 74);
     EXPECT_EQ(hls.GetFilter().Table1[200], (200 + 64) % 256);
-    EXPECT_EQ(hls.ValueText1(), "+90" + GetPGLangStr(83));
+    EXPECT_EQ(hls.ValueText1(), "+90" + GetPGLangStr(msgDegree));
     hls.SetH(-180);
     EXPECT_EQ(hls.GetFilter().Table1[200], 72);
     hls.SetH(270);
@@ -200,7 +200,7 @@ TEST_F(FilterDialogSettingsTest, WindowLayout)
     const double scale = form->logicalDpiX() / 100.0;
     EXPECT_EQ(form->width(), static_cast<int>(220 * scale));
     EXPECT_EQ(form->font(), QApplication::font());
-    EXPECT_EQ(form->windowTitle().toStdString(), GetPGLangStr(62));
+    EXPECT_EQ(form->windowTitle().toStdString(), GetPGLangStr(msgNegativeFilter));
     // An empty image gives an empty preview; the dialog still works.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->GetPreviewPending(); }, 20000));
     const TPixelGraphic* shown = form->GetPreview()->PeekPixelGraphic();
@@ -219,8 +219,8 @@ TEST_F(FilterDialogSettingsTest, WindowLayout)
         EXPECT_LE(value->geometry().right(), form->GetPreview()->x());
     }
     EXPECT_NEAR(form->width() - form->GetPreview()->geometry().right(), 10 * scale, 2);
-    EXPECT_EQ(form->GetOKButton()->text().toStdString(), GetPGLangStr(42));
-    EXPECT_EQ(form->GetCancelButton()->text().toStdString(), GetPGLangStr(43));
+    EXPECT_EQ(form->GetOKButton()->text().toStdString(), GetPGLangStr(msgOK));
+    EXPECT_EQ(form->GetCancelButton()->text().toStdString(), GetPGLangStr(msgCancel));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->GetPreviewPending(); }, 20000));
     EXPECT_EQ(form->GetPreview()->PeekPixelGraphic()->GetWidth(), form->GetPreview()->width());
     EXPECT_EQ(form->GetPreview()->PeekPixelGraphic()->GetHeight(),
