@@ -2,9 +2,15 @@
 #include "platform/qt/registry/registry.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace lumeno {
 namespace {
@@ -217,6 +223,71 @@ TEST_F(RegistryTest, UnwritableHiveRaises)
     fs::create_directories(UserHive());
     TRegIniFile blocked("Software\\Orvella");
     EXPECT_THROW(blocked.WriteString("", "Left", "1"), ERegistryException);
+}
+
+// On a nearly full disk the settings file lost its last lines while the
+// write said it had succeeded, and every later write built on the cut file.
+TEST_F(RegistryTest, AFullDiskLeavesTheSettingsFileWholeAndSaysWhy)
+{
+    const std::string hives = dir_.File("hives");
+    fs::create_directories(hives);
+    const std::optional<std::string> report = test::OnAFullDisk(hives, [&] {
+        TRegIniFile settings("Software\\Orvella\\LumenoTrial");
+        for (int i = 0; i < 170; ++i)
+            settings.WriteString("", "Setting " + std::to_string(i), std::string(100, char('a' + i % 26)));
+        const std::vector<unsigned char> before = test::ReadFileBytes(UserHive());
+        {
+            std::ofstream filler(hives + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()))
+                filler.flush();
+        }
+        std::string lines;
+        for (int i = 0; i < 7; ++i) {
+            try {
+                settings.WriteString("", "Directory", "/home/user/pictures/" + std::to_string(i));
+                lines += "written\n";
+            } catch (const ERegistryException& e) {
+                lines += std::string(e.what()) + "\n";
+            }
+        }
+        lines += test::ReadFileBytes(UserHive()) == before ? "whole\n" : "changed\n";
+        lines += TRegIniFile("Software\\Orvella\\LumenoTrial").ReadString("", "Setting 169", "") ==
+                         std::string(100, char('a' + 169 % 26))
+                     ? "last setting read\n"
+                     : "last setting lost\n";
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(hives))
+            files.insert(entry.path().filename().string());
+        for (const std::string& file : files)
+            lines += file + "\n";
+        return lines;
+    });
+    if (!report)
+        GTEST_SKIP() << "no file system may be mounted here";
+    std::string expected;
+    for (int i = 0; i < 7; ++i)
+        expected += "Cannot write the registry file " + UserHive() + ": " + std::strerror(ENOSPC) + "\n";
+    EXPECT_EQ(*report, expected + "whole\nlast setting read\ncurrent_user.ini\nfiller\n");
+}
+
+// A large settings file was parsed again for every value read.
+TEST_F(RegistryTest, ALargeHiveIsReadOnce)
+{
+    fs::create_directories(dir_.File("hives"));
+    {
+        std::ofstream hive(UserHive(), std::ios::binary);
+        hive << "[Software%5COrvella%5CLumenoTrial]\n";
+        for (int i = 0; i < 200000; ++i)
+            hive << "Value" << i << "=\"some text, with a comma\"\n";
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(TRegIniFile("Software\\Orvella\\LumenoTrial").ReadString("", "Value7", ""), "some text, with a comma");
+    const qint64 first = clock.restart();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(TRegIniFile("Software\\Orvella\\LumenoTrial").ReadInteger("", "Value" + std::to_string(i), 5), 5);
+    EXPECT_LT(clock.elapsed(), first) << "twenty reads took longer than the first, which read the file";
 }
 
 } // namespace
