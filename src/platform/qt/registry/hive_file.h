@@ -31,8 +31,7 @@ public:
     explicit THiveFile(std::string FileName) : fileName_(std::move(FileName)) {}
 
     // Look's result on the hive as the file now holds it.
-    template <class F>
-    auto Read(F&& Look)
+    template <class F> auto Read(F&& Look)
     {
         const std::lock_guard lock(mutex_);
         Refresh();
@@ -52,7 +51,7 @@ private:
         dev_t Device = 0;
         ino_t Inode = 0;
         off_t Size = 0;
-        timespec Modified {};
+        timespec Modified{};
         bool operator==(const TStamp& Other) const;
     };
 

@@ -33,24 +33,34 @@ char HexDigit(unsigned value)
 
 bool IsPlainKeyCharacter(char16_t c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 // The letter that stands for c after a backslash, or 0.
 char EscapeLetter(char16_t c)
 {
     switch (c) {
-    case '\a': return 'a';
-    case '\b': return 'b';
-    case '\f': return 'f';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    case '\v': return 'v';
-    case '"': return '"';
-    case '\\': return '\\';
-    default: return 0;
+    case '\a':
+        return 'a';
+    case '\b':
+        return 'b';
+    case '\f':
+        return 'f';
+    case '\n':
+        return 'n';
+    case '\r':
+        return 'r';
+    case '\t':
+        return 't';
+    case '\v':
+        return 'v';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
     }
 }
 
@@ -58,18 +68,27 @@ char EscapeLetter(char16_t c)
 char EscapedCharacter(char letter)
 {
     switch (letter) {
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
     case '"':
     case '?':
     case '\'':
-    case '\\': return letter;
-    default: return 0;
+    case '\\':
+        return letter;
+    default:
+        return 0;
     }
 }
 
@@ -118,6 +137,8 @@ bool NextLine(QByteArrayView Text, qsizetype& Pos, QByteArrayView& Line, qsizety
 QString UnescapedKey(QByteArrayView Raw)
 {
     const QString text = QString::fromUtf8(Raw);
+    if (!Raw.contains('%') && !Raw.contains('\\'))
+        return text;
     QString key;
     key.reserve(text.size());
     qsizetype i = 0;
@@ -370,26 +391,38 @@ TIniHive TIniHive::Parse(QByteArrayView Text, bool& Complete)
     Complete = true;
     if (Text.startsWith("\xef\xbb\xbf"))
         Text = Text.sliced(3);
-    // The current section's name and '/', or nothing outside any section.
+    // The current section's name and '/', or nothing outside any section;
+    // and the section its keys go to, when that is the section itself.
     QString prefix;
+    std::optional<QString> section;
     qsizetype pos = 0;
     QByteArrayView line;
     qsizetype equals = -1;
     while (NextLine(Text, pos, line, equals)) {
         if (line.startsWith('[')) {
             prefix = SectionPrefix(line, Complete);
-        } else if (equals < 0) {
-            Complete = false;
-        } else {
-            // A '\' in a name goes one level down, into the section named
-            // by the key's first part.
-            const QString key = prefix + UnescapedKey(line.first(equals).trimmed());
-            const qsizetype slash = key.indexOf(u'/');
-            QByteArrayView raw = line.sliced(equals + 1);
-            while (!raw.isEmpty() && IsBlank(raw.front()))
-                raw = raw.sliced(1);
-            hive.Set(slash < 0 ? QString() : key.left(slash), key.sliced(slash + 1), raw.toByteArray());
+            section.reset();
+            if (prefix.indexOf(u'/') == prefix.size() - 1)
+                section = prefix.chopped(1);
+            continue;
         }
+        if (equals < 0) {
+            Complete = false;
+            continue;
+        }
+        QByteArrayView raw = line.sliced(equals + 1);
+        while (!raw.isEmpty() && IsBlank(raw.front()))
+            raw = raw.sliced(1);
+        const QString name = UnescapedKey(line.first(equals).trimmed());
+        if (section) {
+            hive.Set(*section, name, raw.toByteArray());
+            continue;
+        }
+        // A '\' in a name goes one level down: the key belongs to the
+        // section its first part names.
+        const QString key = prefix + name;
+        const qsizetype slash = key.indexOf(u'/');
+        hive.Set(slash < 0 ? QString() : key.left(slash), key.sliced(slash + 1), raw.toByteArray());
     }
     return hive;
 }
@@ -490,6 +523,12 @@ TIniHive::TSection& TIniHive::SectionNamed(const QString& Name)
 bool TIniHive::Set(const QString& Section, const QString& Key, const QByteArray& Raw)
 {
     TSection& section = SectionNamed(Section);
+    // Files are written sorted: most keys read go last.
+    if (section.Keys.empty() || section.Keys.rbegin()->first < Key) {
+        section.Keys.emplace_hint(section.Keys.end(), Key, Raw);
+        section.Folded.emplace_hint(section.Folded.end(), Key.toCaseFolded(), Key);
+        return true;
+    }
     const auto [held, added] = section.Keys.try_emplace(Key, Raw);
     if (added)
         section.Folded.emplace(Key.toCaseFolded(), Key);

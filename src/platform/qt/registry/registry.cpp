@@ -230,7 +230,8 @@ std::vector<std::string> TRegistry::GetKeyNames()
 
 std::vector<std::string> TRegistry::GetValueNames()
 {
-    const QStringList keys = Hive().Read([&](const TIniHive& hive) { return hive.Keys(GroupOf(hive, currentPath_)); });
+    const QStringList keys =
+        Hive().Read([&](const TIniHive& hive) { return hive.Keys(GroupOf(hive, currentPath_)); });
     std::vector<std::string> result;
     for (const QString& k : keys)
         result.push_back(k == kRootGroup ? std::string() : DecodeName(k));
