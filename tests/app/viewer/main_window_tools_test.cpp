@@ -11,6 +11,7 @@
 #include "app/viewer/tool_switch.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/quit_signals.h"
 
 #include <QAction>
 #include <fstream>
@@ -24,6 +25,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace lumeno {
 namespace {
@@ -254,6 +258,37 @@ TEST_F(MainWindowTools, QuittingWaitsForTheSavesOfTheEditorAndTheConverter)
     delete frmConvert();
     ExpectWhole(out.File("edited.png"), 2000, 1500);
     ExpectWhole(pics_.File("big.png"), 2000, 1500);
+    EXPECT_TRUE(dialogs_.Shown().empty());
+}
+
+// SIGTERM, from a logout or a shutdown, ended the program at once, dropping
+// the editor's save and leaving a temporary file; now it quits as a close
+// of the main window does, a second one while the save runs included.
+TEST_F(MainWindowTools, ASignalQuitsAsAWindowCloseDoesOnceTheSaveIsDone)
+{
+    NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
+    TForm1& form = Open();
+    LinkMainWindow(form);
+    test::TempDir out;
+    frmAcquire()->EditFile(pics_.File("big.bmp"));
+    frmAcquire()->SaveImageAs(out.File("edited.png"));
+    ASSERT_TRUE(frmAcquire()->Saving());
+    form.resize(640, 480);
+    const TQuitSignals quit(&form);
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, 10000));
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    // The close waits, bringing forward the window at work.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frmAcquire(); }, 10000));
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 30000));
+    EXPECT_FALSE(frmAcquire()->Saving());
+    ExpectWhole(out.File("edited.png"), 2000, 1500);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(Stored("Width"), "640");
+    EXPECT_EQ(Stored("LeftWidth"), "180");
     EXPECT_TRUE(dialogs_.Shown().empty());
 }
 
