@@ -34,6 +34,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A picture of noise, whose PNG takes a while to write.
+void NoisyPicture(const std::string& Path, int Width, int Height)
+{
+    TPixelGraphic picture;
+    picture.SetDimensions(Width, Height, pf24Bit);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t h = (std::uint32_t(x) * 7919u + std::uint32_t(y) * 104729u) * 2654435761u;
+            picture.SetPixelColor(x, y, RGB(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
+        }
+    picture.SaveToFile(Path);
+}
+
 class MainWindowTools : public test::MainWindowTest {
 protected:
     void TearDown() override
@@ -52,6 +65,18 @@ protected:
         TForm1& form = Open();
         LinkMainWindow(form);
         Select({QString::fromStdString(Selected)});
+        return form;
+    }
+
+    // The main window as the program starts it, the editor saving a picture
+    // of noise, 2000 x 1500, as edited.png in Out.
+    TForm1& OpenWhileTheEditorSaves(const test::TempDir& Out)
+    {
+        NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
+        TForm1& form = Open();
+        LinkMainWindow(form);
+        frmAcquire()->EditFile(pics_.File("big.bmp"));
+        frmAcquire()->SaveImageAs(Out.File("edited.png"));
         return form;
     }
 
@@ -211,19 +236,6 @@ TEST_F(MainWindowTools, ToolSwitchShowsTheEditorOrTheConverterAlone)
     EXPECT_FALSE(Form1()->isVisible());
 }
 
-// A picture of noise, whose PNG takes a while to write.
-void NoisyPicture(const std::string& Path, int Width, int Height)
-{
-    TPixelGraphic picture;
-    picture.SetDimensions(Width, Height, pf24Bit);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            const std::uint32_t h = (std::uint32_t(x) * 7919u + std::uint32_t(y) * 104729u) * 2654435761u;
-            picture.SetPixelColor(x, y, RGB(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
-        }
-    picture.SaveToFile(Path);
-}
-
 // A written picture decodes whole, at its full size.
 void ExpectWhole(const std::string& Path, int Width, int Height)
 {
@@ -237,12 +249,8 @@ void ExpectWhole(const std::string& Path, int Width, int Height)
 // converter's saves run on, and the program ends after them.
 TEST_F(MainWindowTools, QuittingWaitsForTheSavesOfTheEditorAndTheConverter)
 {
-    NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
-    TForm1& form = Open();
-    LinkMainWindow(form);
     test::TempDir out;
-    frmAcquire()->EditFile(pics_.File("big.bmp"));
-    frmAcquire()->SaveImageAs(out.File("edited.png"));
+    TForm1& form = OpenWhileTheEditorSaves(out);
     frmConvert()->SetSourceFileName(pics_.File("big.bmp"));
     frmConvert()->show();
     frmConvert()->cbFileType->setCurrentIndex(3);
@@ -266,12 +274,8 @@ TEST_F(MainWindowTools, QuittingWaitsForTheSavesOfTheEditorAndTheConverter)
 // of the main window does, a second one while the save runs included.
 TEST_F(MainWindowTools, ASignalQuitsAsAWindowCloseDoesOnceTheSaveIsDone)
 {
-    NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
-    TForm1& form = Open();
-    LinkMainWindow(form);
     test::TempDir out;
-    frmAcquire()->EditFile(pics_.File("big.bmp"));
-    frmAcquire()->SaveImageAs(out.File("edited.png"));
+    TForm1& form = OpenWhileTheEditorSaves(out);
     ASSERT_TRUE(frmAcquire()->Saving());
     form.resize(640, 480);
     const TQuitSignals quit(&form);
