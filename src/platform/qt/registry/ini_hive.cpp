@@ -402,7 +402,7 @@ TIniHive TIniHive::Parse(QByteArrayView Text, bool& Complete)
         if (line.startsWith('[')) {
             prefix = SectionPrefix(line, Complete);
             section.reset();
-            if (prefix.indexOf(u'/') == prefix.size() - 1)
+            if (!prefix.isEmpty() && prefix.indexOf(u'/') == prefix.size() - 1)
                 section = prefix.chopped(1);
             continue;
         }
