@@ -227,6 +227,36 @@ TEST_F(RegistryTest, UnwritableHiveRaises)
     EXPECT_THROW(blocked.WriteString("", "Left", "1"), ERegistryException);
 }
 
+// A hive the user may write but not read reads as empty: a write would
+// replace all its settings by one.
+TEST_F(RegistryTest, AHiveThatCannotBeReadIsNotReplaced)
+{
+    const int fault = test::RunUnprivileged([] {
+        char folder[] = "/tmp/lumeno-hive-XXXXXX";
+        if (!::mkdtemp(folder))
+            return 1;
+        SetRegistryFolder(folder);
+        const std::string text = "[Software%5COrvella]\nWidth=800\n";
+        const std::string hive = HiveFileName(HKEY_CURRENT_USER);
+        test::WriteFileBytes(hive, std::vector<unsigned char>(text.begin(), text.end()));
+        fs::permissions(hive, fs::perms::owner_write);
+        int result = 2;
+        try {
+            TRegIniFile("Software\\Orvella").WriteString("", "Left", "1");
+        } catch (const ERegistryException& e) {
+            result = std::string(e.what()) == "Cannot write the registry file " + hive + ": Permission denied"
+                         ? 0
+                         : 3;
+        }
+        fs::permissions(hive, fs::perms::owner_read);
+        if (result == 0 && test::ReadFileBytes(hive) != std::vector<unsigned char>(text.begin(), text.end()))
+            result = 4;
+        fs::remove_all(folder);
+        return result;
+    });
+    EXPECT_EQ(fault, 0);
+}
+
 // What the settings class of Qt, which wrote the hives before, reads as a
 // value's data: a byte array's bytes, a list's items joined by ','.
 std::optional<std::string> QtData(const std::string& File, const QString& Key)
