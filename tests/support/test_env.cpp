@@ -108,46 +108,6 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-WorkingFolder::WorkingFolder(const fs::path& folder) : saved_(fs::current_path())
-{
-    fs::current_path(folder);
-}
-
-WorkingFolder::~WorkingFolder()
-{
-    std::error_code ec;
-    fs::current_path(saved_, ec);
-}
-
-void IsolateUserFolders()
-{
-    static TempDir home;
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const fs::path dir = home.Path() / var;
-        fs::create_directories(dir);
-        ::setenv(var, dir.c_str(), 1);
-    }
-    // Qt's test-mode paths live under the home folder: give every test
-    // process its own, so parallel tests never share a settings or data file.
-    ::setenv("HOME", home.Path().c_str(), 1);
-}
-
-int RunUnprivileged(const std::function<int()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(255);
-        ::_exit(check() & 0xff);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return 255;
-    return WEXITSTATUS(status);
-}
-
 namespace {
 
 // The child's exit status where no file system may be mounted.
@@ -212,6 +172,46 @@ std::optional<std::string> OnAFullDisk(const std::string& Folder, const std::fun
     if (WEXITSTATUS(status) != 0)
         return report + "child exited with " + std::to_string(WEXITSTATUS(status));
     return report;
+}
+
+WorkingFolder::WorkingFolder(const fs::path& folder) : saved_(fs::current_path())
+{
+    fs::current_path(folder);
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+}
+
+void IsolateUserFolders()
+{
+    static TempDir home;
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const fs::path dir = home.Path() / var;
+        fs::create_directories(dir);
+        ::setenv(var, dir.c_str(), 1);
+    }
+    // Qt's test-mode paths live under the home folder: give every test
+    // process its own, so parallel tests never share a settings or data file.
+    ::setenv("HOME", home.Path().c_str(), 1);
+}
+
+int RunUnprivileged(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(255);
+        ::_exit(check() & 0xff);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 255;
+    return WEXITSTATUS(status);
 }
 
 } // namespace lumeno::test
