@@ -12,6 +12,7 @@
 #include "imagelib/view/pg_cursors.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/quit_signals.h"
 
 #include <QApplication>
 
@@ -74,13 +75,15 @@ int main(int argc, char** argv)
     // work begins.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    QWidget* ending = Form1();
     if (tool != tools.end()) {
-        StartToolAlone(tool->second, request.ToolFiles);
+        ending = StartToolAlone(tool->second, request.ToolFiles);
     } else {
         Form1()->SetStartFile(request.StartFile);
         Form1()->SetFirstPicture(std::move(first));
         Form1()->show();
     }
+    const TQuitSignals quitSignals(ending);
     const int result = app.exec();
     // The other windows went as the application quit.
     FreeForm1();

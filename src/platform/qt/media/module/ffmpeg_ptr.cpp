@@ -16,8 +16,15 @@ FormatPtr OpenInput(const std::string& fileName)
 
     if (!IsRegularFile(fileName))
         throw EVideoFile("Cannot open " + fileName + ": not a regular file");
+    // The AVI reader alone, and no reader within it, and only this file: a
+    // playlist or concat list named .avi would have FFmpeg open the files it
+    // names.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "avi", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    const int r = avformat_open_input(&raw, fileName.c_str(), nullptr, nullptr);
+    const int r = avformat_open_input(&raw, fileName.c_str(), av_find_input_format("avi"), &options);
+    av_dict_free(&options);
     if (r < 0) // FFmpeg frees the context itself on failure
         throw EVideoFile("Cannot open " + fileName + ": " + ErrorText(r));
     FormatPtr format(raw);
