@@ -1,197 +1,335 @@
 #include "app/viewer/load_file.h"
 
-#include "app/common/view_fit.h"
-#include "app/viewer/first_picture.h"
-#include "app/viewer/main_window.h"
 #include "app/viewer/picture_box.h"
+#include "app/viewer/picture_read.h"
 #include "controls/media/aled.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/media/gif_image.h"
 #include "controls/shell/dfs_status_bar.h"
-#include "controls/shell/file_utils.h"
-#include "imagelib/format_registry.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/qt/wait_cursor.h"
 
-#include <QAction>
-#include <QFileInfo>
+#include <QAbstractButton>
 #include <QMetaObject>
-#include <QToolButton>
 
 namespace lumeno {
 
-void TLoadFile::Execute()
+namespace {
+
+std::string NameOf(const std::string& Path)
 {
-    if (pending_)
+    return Path.substr(Path.rfind('/') + 1);
+}
+
+} // namespace
+
+TLoadFile::TLoadFile(TViewers Viewers) : v_(std::move(Viewers)) {}
+
+// The reads stop and their workers end before the viewers go.
+TLoadFile::~TLoadFile() = default;
+
+void TLoadFile::Show(const std::string& Path)
+{
+    if (Path != path_) {
+        whole_.reset();
+        wholeUses_.clear();
+    }
+    path_ = Path;
+    kind_ = ShowKindOf(Path);
+    if (state_ == TState::Pending)
         return;
-    pending_ = true;
-    QMetaObject::invokeMethod(&form_, [this] { LoadAndShow(); }, Qt::QueuedConnection);
+    state_ = TState::Pending;
+    QMetaObject::invokeMethod(this, &TLoadFile::LoadAndShow, Qt::QueuedConnection);
+}
+
+void TLoadFile::Clear()
+{
+    path_.clear();
+    state_ = TState::None;
+    ahead_.reset();
+    whole_.reset();
+    wholeUses_.clear();
+    HideViewers();
+    v_.Still->SetPixelGraphic(nullptr);
+    held_ = {};
+    v_.Lamp->SetValue(false);
+    SetStatus(2, "");
+    SetStatus(3, "");
 }
 
 void TLoadFile::LoadAndShow()
 {
-    pending_ = false;
+    if (state_ != TState::Pending)
+        return;
     ++loads_;
-    const std::string path = form_.currentFile_;
-    ext_ = ShowExt(path);
+    const TFileStamp now = FileStampOf(path_);
     // The lamp and the status panels paint at once, to be seen while a read
     // blocks; a picture at hand needs no read and goes on screen with them
     // in one paint.
-    const bool atHand = AtHand(path);
+    const bool atHand = AtHand(now);
     if (!atHand)
-        form_.ALed1->SetValue(true);
-    form_.SB1->setUpdatesEnabled(!atHand);
+        v_.Lamp->SetValue(true);
+    v_.Status->setUpdatesEnabled(!atHand);
+    state_ = TState::Failed;
     try {
-        LoadInto(path);
+        LoadInto(now);
     } catch (const std::exception&) {
         ShowMessage("Error reading image file");
     }
-    form_.SB1->setUpdatesEnabled(true);
-    form_.ALed1->SetValue(false);
+    v_.Status->setUpdatesEnabled(true);
+    v_.Lamp->SetValue(whole_ != nullptr);
 }
 
-void TLoadFile::LoadInto(const std::string& Path)
+void TLoadFile::LoadInto(const TFileStamp& Now)
 {
-    form_.DropFullPicture();
-    form_.SetStatus(2, SizeText(GetFileSizeByName(Path)));
-    const std::string name = QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
-    form_.HideViewers();
-    const bool movie = ext_ == "AVI";
-    form_.EnableCommand("Convert1", !movie);
-    form_.EnableCommand("EditFileinLumeno1", !movie);
-    if (movie) {
-        TDCAVIPlay* player = form_.AVIPlay1;
-        player->SetFileName(QString::fromStdString(Path));
-        if (!player->IsOpen())
-            throw Exception("Cannot open " + Path);
-        const QSize frame(player->FrameWidth(), player->FrameHeight());
-        player->resize(frame);
-        const QSize panel = form_.RightMain->size();
-        if (frame.height() > panel.height() - 8 || frame.width() > panel.width() - 8)
-            form_.ShrinkAviPlayer(player);
-        form_.SetStatus(3, PictureText(name, frame.width(), frame.height()));
-        if (form_.AutoZoom->isChecked())
-            FitToPanel();
-        player->show();
-        player->SetActive(true);
+    SetStatus(2, SizeText(Now.Size));
+    const std::string name = NameOf(path_);
+    HideViewers();
+    v_.EnableEditing(kind_ != TShowKind::Movie);
+    switch (kind_) {
+    case TShowKind::Movie:
+        ShowMovie(name);
+        break;
+    case TShowKind::Animation:
+        if (!v_.Animation->LoadFromFile(path_))
+            throw Exception("Cannot open " + path_);
+        ShowPicture(v_.Animation, v_.Animation->PictureSize(), name);
+        v_.Animation->SetAnimate(v_.Animation->FrameCount() > 1);
+        break;
+    case TShowKind::Box:
+        v_.Box->LoadFromFile(path_);
+        ShowPicture(v_.Box, v_.Box->PictureSize(), name);
+        break;
+    case TShowKind::Still:
+        ShowStill(Now, name);
         return;
     }
-    if (ext_ == "GIF") {
-        TGIFImage* gif = form_.GIFImage1;
-        if (!gif->LoadFromFile(Path))
-            throw Exception("Cannot open " + Path);
-        ShowPicture(gif, gif->PictureSize().width(), gif->PictureSize().height(), name);
-        gif->SetAnimate(gif->FrameCount() > 1);
-    } else if (ext_ == "WMF" || ext_ == "ICO") {
-        form_.Image1->LoadFromFile(Path);
-        ShowPicture(form_.Image1, form_.Image1->PictureSize().width(), form_.Image1->PictureSize().height(), name);
-    } else {
-        const QSize size = LoadStill(Path);
-        ShowPicture(form_.PGImage1, size.width(), size.height(), name);
-        // On screen before the next read starts, which would slow the paint.
-        form_.SB1->setUpdatesEnabled(true);
-        form_.PGImage1->viewport()->repaint();
-        if (!form_.FullPicturePending())
-            form_.PreReadNext();
-    }
+    state_ = TState::Whole;
 }
 
-QSize TLoadFile::FirstPictureFullSize(const std::string& Path) const
+void TLoadFile::ShowMovie(const std::string& Name)
 {
-    if (ext_ != "JPG" && ext_ != "JPE")
-        return {};
-    TGraphicInfo info;
-    if (!GetGraphicFileInfo(Path, 0, info))
-        return {};
-    const QSize full(info.Width, info.Height);
-    const QSize panel = form_.RightMain->size();
-    const bool fitted = panel.width() < full.width() + 8 || panel.height() < full.height() + 8 ||
-                        form_.AutoZoom->isChecked();
-    const QSize shown = FitToPanelSize(panel, full);
-    // The decoder scales by eighths: below half size it saves most of the work.
-    if (!fitted || !shown.isValid() || shown.width() * 2 > full.width() || shown.height() * 2 > full.height())
-        return {};
-    return full;
+    TDCAVIPlay* player = v_.Movie;
+    player->SetFileName(QString::fromStdString(path_));
+    if (!player->IsOpen())
+        throw Exception("Cannot open " + path_);
+    const QSize frame(player->FrameWidth(), player->FrameHeight());
+    player->resize(frame);
+    const QSize panel = v_.Panel->size();
+    if (frame.height() > panel.height() - 8 || frame.width() > panel.width() - 8)
+        player->resize(ShrinkAviSize(frame));
+    SetStatus(3, PictureText(Name, frame.width(), frame.height()));
+    if (v_.AutoZoom->isChecked())
+        FitToPanel();
+    player->show();
+    player->SetActive(true);
 }
 
-QSize TLoadFile::LoadStill(const std::string& Path)
+void TLoadFile::ShowStill(const TFileStamp& Now, const std::string& Name)
 {
-    TPGImage* view = form_.PGImage1;
-    // Only the start-up file's first showing can use its early decode.
-    const std::unique_ptr<TFirstPicture> early = std::move(form_.firstPicture_);
+    TPGImage* view = v_.Still;
     // A click on the row of the picture shown must not cost a read, nor the
     // read-ahead of the next one.
-    if (Holds(Path) || TakeReadAhead(Path))
-        return {view->GetPixelGraphicWidth(), view->GetPixelGraphicHeight()};
-    wholePath_.clear();
-    const QSize full = FirstPictureFullSize(Path);
-    if (!full.isValid()) {
-        ReadWhole(Path);
-        return {view->GetPixelGraphicWidth(), view->GetPixelGraphicHeight()};
+    if (!Holds(Now)) {
+        TPicture picture = TakeAhead(Now);
+        if (!picture.Image) {
+            // The old picture goes first: two large ones at once could exhaust memory.
+            view->SetPixelGraphic(nullptr);
+            held_ = {};
+            const TWaitCursor wait;
+            picture.Image = std::make_unique<TPixelGraphic>();
+            picture.Image->SetFillColor(view->GetBackGroundColor());
+            picture.Full = ReadPicture(path_, v_.Panel->size(), *picture.Image);
+            picture.Stamp = Now;
+        }
+        Hold(std::move(picture));
     }
-    const QSize shown = FitToPanelSize(form_.RightMain->size(), full);
-    std::unique_ptr<TPixelGraphic> first = early ? early->Take(Path, shown) : nullptr;
-    if (!first) {
-        first = std::make_unique<TPixelGraphic>();
-        first->SetReadWarningAction(pgwaIgnore);
-        first->LoadFromFileAtLeast(Path, shown.width(), shown.height());
+    state_ = held_.Whole ? TState::Whole : TState::Fitted;
+    ShowPicture(view, held_.Full, Name);
+    // On screen before the next read starts, which would slow the paint.
+    v_.Status->setUpdatesEnabled(true);
+    view->viewport()->repaint();
+    ReadAhead();
+}
+
+void TLoadFile::Hold(TPicture Picture)
+{
+    TPixelGraphic& image = *Picture.Image;
+    image.SetFillColor(v_.Still->GetBackGroundColor());
+    held_ = {path_, Picture.Stamp, Picture.Full, QSize(image.GetWidth(), image.GetHeight()) == Picture.Full};
+    v_.Still->SetPixelGraphic(std::move(Picture.Image), path_);
+}
+
+TPicture TLoadFile::TakeAhead(const TFileStamp& Now)
+{
+    if (!ahead_ || ahead_->Path() != path_)
+        return {};
+    const std::unique_ptr<TPictureRead> read = std::move(ahead_);
+    TPicture picture = read->Take(Now);
+    // Read for a smaller panel than the one it would now be shown on.
+    const QSize shown = FitToPanelSize(v_.Panel->size(), picture.Full).boundedTo(picture.Full);
+    if (picture.Image && (picture.Image->GetWidth() < shown.width() || picture.Image->GetHeight() < shown.height()))
+        picture.Image.reset();
+    return picture;
+}
+
+bool TLoadFile::Holds(const TFileStamp& Now) const
+{
+    return held_.Path == path_ && held_.Stamp == Now;
+}
+
+bool TLoadFile::AtHand(const TFileStamp& Now) const
+{
+    return kind_ == TShowKind::Still &&
+           (Holds(Now) || (ahead_ && ahead_->Path() == path_ && ahead_->Ready(Now)));
+}
+
+void TLoadFile::ReadAhead()
+{
+    const std::string next = v_.NextFile();
+    if (next.empty() || next == path_ || (ahead_ && ahead_->Path() == next) ||
+        ShowKindOf(next) != TShowKind::Still)
+        return;
+    ahead_ = std::make_unique<TPictureRead>(next, v_.Panel->size(), v_.Still->GetBackGroundColor(), ReadAheadBytes);
+}
+
+void TLoadFile::AdoptRead(std::unique_ptr<TPictureRead> Read)
+{
+    ahead_ = std::move(Read);
+}
+
+void TLoadFile::DropReadAheadOutside(const std::string& Folder)
+{
+    if (!ahead_)
+        return;
+    const std::string folder = !Folder.empty() && Folder.back() == '/' ? Folder : Folder + '/';
+    const std::string& path = ahead_->Path();
+    if (path.compare(0, folder.size(), folder) != 0 || path.find('/', folder.size()) != std::string::npos)
+        ahead_.reset();
+}
+
+void TLoadFile::UseWholePicture(std::function<void()> Use)
+{
+    if (kind_ != TShowKind::Still || held_.Path != path_ || held_.Whole) {
+        Use();
+        return;
     }
-    first->SetFillColor(view->GetBackGroundColor());
-    view->SetPixelGraphic(std::move(first), Path);
-    form_.ReadFullPicture(Path, full);
-    return full;
+    wholeUses_.push_back(std::move(Use));
+    ReadWhole();
 }
 
-bool TLoadFile::Holds(const std::string& Path) const
+void TLoadFile::ReadWhole()
 {
-    return Path == wholePath_ && FileStampOf(Path) == wholeStamp_;
+    if (whole_)
+        return;
+    whole_ = std::make_unique<TPictureRead>(path_, QSize(), v_.Still->GetBackGroundColor(), 0, [this] { WholeRead(); });
+    v_.Lamp->SetValue(true);
 }
 
-bool TLoadFile::AtHand(const std::string& Path) const
+void TLoadFile::WholeRead()
 {
-    return form_.Viewer(ext_) == form_.PGImage1 && (Holds(Path) || form_.preRead_.Ready(Path));
+    const std::unique_ptr<TPictureRead> read = std::move(whole_);
+    const std::vector<std::function<void()>> uses = std::move(wholeUses_);
+    wholeUses_.clear();
+    try {
+        const TFileStamp now = FileStampOf(path_);
+        TPicture picture = read->Take(now);
+        if (!picture.Image) {
+            // Read here what the worker could not: it draws on a shared budget.
+            const TWaitCursor wait;
+            picture.Image = std::make_unique<TPixelGraphic>();
+            picture.Full = ReadPicture(path_, QSize(), *picture.Image);
+            picture.Stamp = now;
+        }
+        Hold(std::move(picture));
+        if (state_ == TState::Fitted)
+            state_ = TState::Whole;
+        // The file may have changed since it was shown.
+        ShowPicture(v_.Still, held_.Full, NameOf(path_));
+    } catch (const std::exception&) {
+        v_.Lamp->SetValue(false);
+        ShowMessage("Error reading image file");
+        return;
+    }
+    v_.Lamp->SetValue(false);
+    for (const std::function<void()>& use : uses)
+        use();
+    emit WholePictureShown();
 }
 
-bool TLoadFile::TakeReadAhead(const std::string& Path)
+void TLoadFile::HideViewers()
 {
-    TFileStamp stamp;
-    std::unique_ptr<TPixelGraphic> image = form_.preRead_.Take(Path, &stamp);
-    if (!image)
-        return false;
-    form_.PGImage1->SetPixelGraphic(std::move(image), Path);
-    wholePath_ = Path;
-    wholeStamp_ = stamp;
-    return true;
+    v_.Movie->SetActive(false);
+    v_.Movie->hide();
+    v_.Box->hide();
+    v_.Animation->SetAnimate(false);
+    v_.Animation->hide();
+    v_.Still->hide();
 }
 
-void TLoadFile::ReadWhole(const std::string& Path)
+QWidget* TLoadFile::Viewer() const
 {
-    // Taken before the read: a change while reading makes the next showing read again.
-    const TFileStamp stamp = FileStampOf(Path);
-    form_.PGImage1->SetFileName(Path);
-    wholePath_ = Path;
-    wholeStamp_ = stamp;
+    switch (kind_) {
+    case TShowKind::Movie:
+        return v_.Movie;
+    case TShowKind::Animation:
+        return v_.Animation;
+    case TShowKind::Box:
+        return v_.Box;
+    case TShowKind::Still:
+        break;
+    }
+    return v_.Still;
 }
 
-void TLoadFile::ShowPicture(QWidget* Viewer, int Width, int Height, const std::string& Name)
+QSize TLoadFile::PictureSize() const
 {
-    form_.SetStatus(3, PictureText(Name, Width, Height));
-    const QSize panel = form_.RightMain->size();
-    if (panel.width() < Width + 8 || panel.height() < Height + 8) {
+    switch (kind_) {
+    case TShowKind::Movie:
+        return {v_.Movie->FrameWidth(), v_.Movie->FrameHeight()};
+    case TShowKind::Animation:
+        return v_.Animation->PictureSize();
+    case TShowKind::Box:
+        return v_.Box->PictureSize();
+    case TShowKind::Still:
+        break;
+    }
+    return held_.Path == path_ ? held_.Full : QSize();
+}
+
+void TLoadFile::FitToPanel()
+{
+    const QSize size = FitToPanelSize(v_.Panel->size(), PictureSize());
+    if (!size.isValid())
+        return;
+    Viewer()->resize(size);
+    const TPixelGraphic* image = v_.Still->PeekPixelGraphic();
+    // Shown larger than it was read: the whole picture takes its place.
+    if (kind_ == TShowKind::Still && state_ == TState::Fitted && image &&
+        (size.width() > image->GetWidth() || size.height() > image->GetHeight()))
+        ReadWhole();
+}
+
+void TLoadFile::ShowPicture(QWidget* Viewer, QSize Size, const std::string& Name)
+{
+    SetStatus(3, PictureText(Name, Size.width(), Size.height()));
+    const QSize panel = v_.Panel->size();
+    if (panel.width() < Size.width() + 8 || panel.height() < Size.height() + 8) {
         FitToPanel();
     } else {
-        Viewer->resize(std::max(Width, 1), std::max(Height, 1));
-        if (form_.AutoZoom->isChecked())
+        Viewer->resize(std::max(Size.width(), 1), std::max(Size.height(), 1));
+        if (v_.AutoZoom->isChecked())
             FitToPanel();
     }
     Viewer->show();
 }
 
-void TLoadFile::FitToPanel()
+void TLoadFile::SetStatus(int Panel, const std::string& Text)
 {
-    form_.FitViewer(ext_);
+    v_.Status->Panels()[Panel].SetText(Text);
 }
 
 } // namespace lumeno

@@ -5,7 +5,7 @@
 #include "app/editor/frm_acquire.h"
 #include "app/viewer/app_icon.h"
 #include "app/viewer/file_list_view.h"
-#include "app/viewer/first_picture.h"
+#include "app/viewer/picture_read.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/screen_cursors.h"
 #include "controls/media/aled.h"
@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -77,12 +78,27 @@ void FreeForm1()
     delete theForm1;
 }
 
-TForm1::TForm1() : loader_(*this)
+TForm1::TForm1()
 {
     setObjectName("Form1");
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(603, 520);
     BuildLayout();
+    loader_ = std::make_unique<TLoadFile>(TLoadFile::TViewers{
+        .Panel = RightMain,
+        .Still = PGImage1,
+        .Animation = GIFImage1,
+        .Box = Image1,
+        .Movie = AVIPlay1,
+        .Lamp = ALed1,
+        .Status = SB1,
+        .AutoZoom = AutoZoom,
+        .EnableEditing =
+            [this](bool Enabled) {
+                EnableCommand("Convert1", Enabled);
+                EnableCommand("EditFileinLumeno1", Enabled);
+            },
+        .NextFile = [this] { return FileAfterShown(); }});
     FormCreate();
     InstallEditorHost();
     closeAfterWork_ = std::make_unique<TCloseAfterWork>(this);
@@ -293,9 +309,9 @@ QSize TForm1::StoredPanelBound()
     return {std::max(bounds.width() - std::max(settings.ReadInteger("LeftWidth"), 1), 1), bounds.height()};
 }
 
-void TForm1::SetFirstPicture(std::unique_ptr<TFirstPicture> First)
+void TForm1::SetFirstPicture(std::unique_ptr<TPictureRead> First)
 {
-    firstPicture_ = std::move(First);
+    loader_->AdoptRead(std::move(First));
 }
 
 void TForm1::showEvent(QShowEvent* Event)

@@ -40,8 +40,9 @@ void TForm1::DeleteFile1Click()
     SetStatus(3, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
-    currentFile_ = successor;
-    if (!successor.empty())
+    if (successor.empty())
+        loader_->Clear();
+    else
         SelectFileInList(successor);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);

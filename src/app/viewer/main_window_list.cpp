@@ -81,7 +81,7 @@ void TForm1::FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStat
         StatusBar->Panels()[1].SetText(std::to_string(rows.size()) + " files");
     if (List == SLV1 && Folder != listedFolder_) {
         listedFolder_ = Folder;
-        preRead_.Drop();
+        loader_->DropReadAheadOutside(Folder);
     }
 }
 
@@ -140,9 +140,8 @@ void TForm1::SLV1Change()
         return;
     }
     const std::string path = ItemPath(SLV1->selectedItems().first()->text(0));
-    if (path == lastCaption_)
+    if (path == CurrentFile())
         return;
-    lastCaption_ = path;
     if (QFileInfo::exists(QString::fromStdString(path)))
         ShowFile(path);
     if (TfrmEXIF* exif = MadeWindow<TfrmEXIF>())

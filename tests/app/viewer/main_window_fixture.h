@@ -5,6 +5,7 @@
 #include "app/common/settings_store.h"
 #include "app/viewer/bookmarks.h"
 #include "app/viewer/main_window.h"
+#include "app/viewer/picture_read.h"
 #include "imagelib/pg_startup_qt.h"
 #include "platform/qt/registry/registry.h"
 #include "support/recording_dialogs.h"
@@ -78,6 +79,13 @@ protected:
             if (names.contains(list->topLevelItem(i)->text(0)))
                 list->topLevelItem(i)->setSelected(true);
         Drain();
+    }
+
+    // The file the loader reads ahead; "" for none.
+    static std::string AheadPath(const TForm1& form)
+    {
+        const TPictureRead* ahead = form.Loader().Ahead();
+        return ahead ? ahead->Path() : std::string();
     }
 
     std::vector<std::string> Texts()
