@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QMetaObject>
 
+#include <array>
+
 namespace lumeno {
 
 namespace {
@@ -135,17 +137,7 @@ void TLoadFile::ShowStill(const TFileStamp& Now, const std::string& Name)
     // read-ahead of the next one.
     if (!Holds(Now)) {
         TPicture picture = TakeAhead(Now);
-        if (!picture.Image) {
-            // The old picture goes first: two large ones at once could exhaust memory.
-            view->SetPixelGraphic(nullptr);
-            held_ = {};
-            const TWaitCursor wait;
-            picture.Image = std::make_unique<TPixelGraphic>();
-            picture.Image->SetFillColor(view->GetBackGroundColor());
-            picture.Full = ReadPicture(path_, v_.Panel->size(), *picture.Image);
-            picture.Stamp = Now;
-        }
-        Hold(std::move(picture));
+        Hold(picture.Image ? std::move(picture) : ReadHere(v_.Panel->size(), Now));
     }
     state_ = held_.Whole ? TState::Whole : TState::Fitted;
     ShowPicture(view, held_.Full, Name);
@@ -153,6 +145,18 @@ void TLoadFile::ShowStill(const TFileStamp& Now, const std::string& Name)
     v_.Status->setUpdatesEnabled(true);
     view->viewport()->repaint();
     ReadAhead();
+}
+
+TPicture TLoadFile::ReadHere(QSize Panel, const TFileStamp& Now)
+{
+    // The old picture goes first: two large ones at once could exhaust memory.
+    v_.Still->SetPixelGraphic(nullptr);
+    held_ = {};
+    const TWaitCursor wait;
+    TPicture picture{std::make_unique<TPixelGraphic>(), {}, Now};
+    picture.Image->SetFillColor(v_.Still->GetBackGroundColor());
+    picture.Full = ReadPicture(path_, Panel, *picture.Image);
+    return picture;
 }
 
 void TLoadFile::Hold(TPicture Picture)
@@ -171,7 +175,8 @@ TPicture TLoadFile::TakeAhead(const TFileStamp& Now)
     TPicture picture = read->Take(Now);
     // Read for a smaller panel than the one it would now be shown on.
     const QSize shown = FitToPanelSize(v_.Panel->size(), picture.Full).boundedTo(picture.Full);
-    if (picture.Image && (picture.Image->GetWidth() < shown.width() || picture.Image->GetHeight() < shown.height()))
+    if (picture.Image &&
+        (picture.Image->GetWidth() < shown.width() || picture.Image->GetHeight() < shown.height()))
         picture.Image.reset();
     return picture;
 }
@@ -193,7 +198,8 @@ void TLoadFile::ReadAhead()
     if (next.empty() || next == path_ || (ahead_ && ahead_->Path() == next) ||
         ShowKindOf(next) != TShowKind::Still)
         return;
-    ahead_ = std::make_unique<TPictureRead>(next, v_.Panel->size(), v_.Still->GetBackGroundColor(), ReadAheadBytes);
+    ahead_ = std::make_unique<TPictureRead>(next, v_.Panel->size(), v_.Still->GetBackGroundColor(),
+                                            ReadAheadBytes);
 }
 
 void TLoadFile::AdoptRead(std::unique_ptr<TPictureRead> Read)
@@ -201,13 +207,9 @@ void TLoadFile::AdoptRead(std::unique_ptr<TPictureRead> Read)
     ahead_ = std::move(Read);
 }
 
-void TLoadFile::DropReadAheadOutside(const std::string& Folder)
+void TLoadFile::DropReadAhead()
 {
-    if (!ahead_)
-        return;
-    const std::string folder = !Folder.empty() && Folder.back() == '/' ? Folder : Folder + '/';
-    const std::string& path = ahead_->Path();
-    if (path.compare(0, folder.size(), folder) != 0 || path.find('/', folder.size()) != std::string::npos)
+    if (ahead_ && ahead_->Path() != path_)
         ahead_.reset();
 }
 
@@ -225,7 +227,8 @@ void TLoadFile::ReadWhole()
 {
     if (whole_)
         return;
-    whole_ = std::make_unique<TPictureRead>(path_, QSize(), v_.Still->GetBackGroundColor(), 0, [this] { WholeRead(); });
+    whole_ = std::make_unique<TPictureRead>(path_, QSize(), v_.Still->GetBackGroundColor(), 0,
+                                            [this] { WholeRead(); });
     v_.Lamp->SetValue(true);
 }
 
@@ -237,14 +240,8 @@ void TLoadFile::WholeRead()
     try {
         const TFileStamp now = FileStampOf(path_);
         TPicture picture = read->Take(now);
-        if (!picture.Image) {
-            // Read here what the worker could not: it draws on a shared budget.
-            const TWaitCursor wait;
-            picture.Image = std::make_unique<TPixelGraphic>();
-            picture.Full = ReadPicture(path_, QSize(), *picture.Image);
-            picture.Stamp = now;
-        }
-        Hold(std::move(picture));
+        // Read here what the worker could not: it draws on a shared budget.
+        Hold(picture.Image ? std::move(picture) : ReadHere(QSize(), now));
         if (state_ == TState::Fitted)
             state_ = TState::Whole;
         // The file may have changed since it was shown.
@@ -272,17 +269,8 @@ void TLoadFile::HideViewers()
 
 QWidget* TLoadFile::Viewer() const
 {
-    switch (kind_) {
-    case TShowKind::Movie:
-        return v_.Movie;
-    case TShowKind::Animation:
-        return v_.Animation;
-    case TShowKind::Box:
-        return v_.Box;
-    case TShowKind::Still:
-        break;
-    }
-    return v_.Still;
+    const std::array<QWidget*, 4> viewers{v_.Still, v_.Animation, v_.Box, v_.Movie};
+    return viewers[std::size_t(kind_)];
 }
 
 QSize TLoadFile::PictureSize() const

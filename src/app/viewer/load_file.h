@@ -76,8 +76,9 @@ public:
     void UseWholePicture(std::function<void()> Use);
     // A read of the start file begun before the window was made.
     void AdoptRead(std::unique_ptr<TPictureRead> Read);
-    // Drops a read of a file outside Folder (the list shows another folder).
-    void DropReadAheadOutside(const std::string& Folder);
+    // Drops what was read ahead, but for the current file (the list shows
+    // another folder).
+    void DropReadAhead();
 
     const std::string& Path() const { return path_; }
     TShowKind Kind() const { return kind_; }
@@ -113,6 +114,8 @@ private:
     bool AtHand(const TFileStamp& Now) const;
     // The picture read ahead for the current file, when it covers the size shown.
     TPicture TakeAhead(const TFileStamp& Now);
+    // The current file read on the main thread.
+    TPicture ReadHere(QSize Panel, const TFileStamp& Now);
     void Hold(TPicture Picture);
     void ReadAhead();
     void ReadWhole();

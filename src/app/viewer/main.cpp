@@ -2,10 +2,10 @@
 
 #include "app/common/view_fit.h"
 #include "app/desktop/single_instance.h"
-#include "app/viewer/picture_read.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
+#include "app/viewer/picture_read.h"
 #include "app/viewer/splash_form.h"
 #include "app/viewer/tool_switch.h"
 #include "imagelib/pg_startup.h"
@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     // size the panel the settings promise will show it; the view's
     // background is black.
     std::unique_ptr<TPictureRead> first;
-    if (tool == tools.end() && !request.StartFile.empty() && ShowKindOf(request.StartFile) == TShowKind::Still)
+    if (tool == tools.end() && !request.StartFile.empty() &&
+        ShowKindOf(request.StartFile) == TShowKind::Still)
         first = std::make_unique<TPictureRead>(request.StartFile, TForm1::StoredPanelBound(), clBlack);
 
     auto* splash = new TfrmSplashForm;
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
         StartToolAlone(tool->second, request.ToolFiles);
     } else {
         Form1()->SetStartFile(request.StartFile);
-        Form1()->SetFirstPicture(std::move(first));
+        Form1()->Loader().AdoptRead(std::move(first));
         Form1()->show();
     }
     const int result = app.exec();

@@ -5,7 +5,6 @@
 #include "app/editor/frm_acquire.h"
 #include "app/viewer/app_icon.h"
 #include "app/viewer/file_list_view.h"
-#include "app/viewer/picture_read.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/screen_cursors.h"
 #include "controls/media/aled.h"
@@ -22,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QToolButton>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -33,6 +31,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -309,11 +308,6 @@ QSize TForm1::StoredPanelBound()
     return {std::max(bounds.width() - std::max(settings.ReadInteger("LeftWidth"), 1), 1), bounds.height()};
 }
 
-void TForm1::SetFirstPicture(std::unique_ptr<TPictureRead> First)
-{
-    loader_->AdoptRead(std::move(First));
-}
-
 void TForm1::showEvent(QShowEvent* Event)
 {
     QMainWindow::showEvent(Event);
@@ -358,9 +352,10 @@ void TForm1::OpenStartFolder()
     }
     const QFileInfo start(QString::fromStdString(startFile_));
     const std::string folder = start.absolutePath().toStdString();
-    open(folder);
-    // The argument's own folder, even when the tree could not select it.
+    // The argument's own folder, even when the tree could not select it;
+    // current before it is listed, so its picture read ahead is kept.
     ShowFile(IncludeBackslash(folder) + start.fileName().toStdString());
+    open(folder);
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)

@@ -39,7 +39,6 @@ class TEditorHost;
 class TGIFImage;
 class TPGImage;
 class TPictureBox;
-class TPictureRead;
 class TPreviewPrinter;
 struct TCommand;
 
@@ -68,8 +67,6 @@ public:
 
     // State other windows and tests read.
     const std::string& CurrentFile() const { return loader_->Path(); }
-    // The current file's three-letter type, as the list shows it.
-    std::string CurrentExt() const;
     const std::string& FileMask() const { return fileMask_; }
     std::string Folder() const;
     int SortColumn() const { return sortColumn_; }
@@ -98,8 +95,6 @@ public:
     void EnableCommand(const char* Name, bool Enabled);
     // The start-up file: the one command-line argument, absolute; "" for none.
     void SetStartFile(const std::string& Path) { startFile_ = Path; }
-    // The start-up file's picture, already on its way.
-    void SetFirstPicture(std::unique_ptr<TPictureRead> First);
     // An upper bound of the viewing panel's size as the settings will place
     // this window, known before it is made.
     static QSize StoredPanelBound();

@@ -81,7 +81,7 @@ void TForm1::FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStat
         StatusBar->Panels()[1].SetText(std::to_string(rows.size()) + " files");
     if (List == SLV1 && Folder != listedFolder_) {
         listedFolder_ = Folder;
-        loader_->DropReadAheadOutside(Folder);
+        loader_->DropReadAhead();
     }
 }
 

@@ -15,11 +15,6 @@ void TForm1::ShowFile(const std::string& Path)
     loader_->Show(Path);
 }
 
-std::string TForm1::CurrentExt() const
-{
-    return ShowExt(CurrentFile());
-}
-
 std::string TForm1::FileAfterShown() const
 {
     int first = -1;

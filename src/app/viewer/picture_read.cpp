@@ -51,7 +51,9 @@ TPictureRead::TPictureRead(const std::string& Path, QSize Panel, TColor Fill, st
     : path_(Path), state_(std::make_shared<TState>())
 {
     worker_ = std::make_unique<TWorkerPool>(
-        1, [state = state_, Path, Panel, Fill, MaxBytes, Ready = std::move(Ready)](int) -> std::function<void()> {
+        1,
+        [state = state_, Path, Panel, Fill, MaxBytes,
+         Ready = std::move(Ready)](int) -> std::function<void()> {
             const auto stopped = [&state] { return state->Stop.load(); };
             TPicture picture;
             // Taken before the read: a change while reading makes the next showing read again.

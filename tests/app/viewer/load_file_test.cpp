@@ -153,7 +153,8 @@ TEST_F(LoadFileTest, CommandsActOnTheWholePictureOfAPhotoReadAheadSmaller)
         StepWhenRead(form);
         ASSERT_EQ(Held(form), QSize(400, 300)) << row.Command;
         row.Act(form);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return row.Acted(form) == QSize(1600, 1200); }, 20000)) << row.Command;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return row.Acted(form) == QSize(1600, 1200); }, 20000))
+            << row.Command;
         EXPECT_EQ(Status(3), " p1.jpg  (1600 x 1200)") << row.Command;
         EXPECT_TRUE(Texts().empty()) << row.Command;
         FreeForm1();
@@ -220,8 +221,8 @@ TEST_F(LoadFileTest, AHugePictureIsReadAheadAtTheSizeShown)
     EXPECT_EQ(Held(form), form.PGImage1->size());
     EXPECT_LE(std::int64_t(Held(form).width()) * Held(form).height() * 3, TLoadFile::ReadAheadBytes);
     form.Command("Copy1")->trigger();
-    EXPECT_TRUE(
-        QTest::qWaitFor([] { return QGuiApplication::clipboard()->image().size() == QSize(5000, 4600); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QGuiApplication::clipboard()->image().size() == QSize(5000, 4600); }, 20000));
 }
 
 // The current file is the one shown last, whichever way it was asked for:

@@ -46,7 +46,10 @@ protected:
         return files_.File(Name);
     }
 
-    static int Threads() { return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
+    static int Threads()
+    {
+        return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+    }
 
     TempDir files_;
 };

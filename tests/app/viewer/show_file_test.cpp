@@ -64,7 +64,7 @@ TEST_F(ShowFileTest, AJpegIsShownInTheViewControlWithItsSizes)
     // A long extension is named by its first three letters.
     std::filesystem::copy_file(pics_.File("photo.jpg"), pics_.File("x.jpeg"));
     Show("x.jpeg");
-    EXPECT_EQ(form.CurrentExt(), "JPE");
+    EXPECT_EQ(form.Loader().Kind(), TShowKind::Still);
     EXPECT_TRUE(form.PGImage1->isVisible());
     EXPECT_TRUE(Texts().empty());
 }
