@@ -13,9 +13,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 
 namespace lumeno::test {
 namespace {
@@ -165,16 +163,6 @@ TEST_F(LoadFileTest, CommandsActOnTheWholePictureOfAPhotoReadAheadSmaller)
 // is read again, whether it is the picture shown or the one read ahead.
 TEST_F(LoadFileTest, AFileRewrittenWithTheSameSizeAndTimesIsReadAgain)
 {
-    const auto rewrite = [](const std::string& path) {
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
-        QImage other(12, 10, QImage::Format_RGB32);
-        other.fill(Qt::red);
-        ASSERT_TRUE(other.save(QString::fromStdString(path), "BMP"));
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-        ASSERT_EQ(std::filesystem::file_size(path), std::uintmax_t(before.st_size));
-    };
     const struct {
         const char* Case;
         const char* Rewritten;
@@ -195,7 +183,7 @@ TEST_F(LoadFileTest, AFileRewrittenWithTheSameSizeAndTimesIsReadAgain)
         const TPictureRead* ahead = form.Loader().Ahead();
         ASSERT_NE(ahead, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ahead->Ready(FileStampOf(ahead->Path())); }, 20000));
-        rewrite(pics_.File(row.Rewritten));
+        RewriteKeepingSizeAndTimes(pics_.File(row.Rewritten));
         row.Show(form);
         Drain();
         ASSERT_EQ(form.CurrentFile(), pics_.File(row.Rewritten)) << row.Case;

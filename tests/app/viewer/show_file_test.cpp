@@ -24,9 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace lumeno::test {
 namespace {
@@ -326,14 +324,7 @@ TEST_F(ShowFileTest, TheFileAfterTheStartFileIsReadAheadAndItsRowShowsWithoutARe
     EXPECT_EQ(Status(3), " b.bmp  (12 x 10)");
     EXPECT_TRUE(form.SB1->updatesEnabled());
 
-    struct stat before {};
-    ASSERT_EQ(::stat(shown.c_str(), &before), 0);
-    QImage other(12, 10, QImage::Format_RGB32);
-    other.fill(Qt::red);
-    ASSERT_TRUE(other.save(QString::fromStdString(shown), "BMP"));
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, shown.c_str(), times, 0), 0);
-    ASSERT_EQ(std::filesystem::file_size(shown), std::uintmax_t(before.st_size));
+    RewriteKeepingSizeAndTimes(shown);
     form.ShowFile(shown);
     Drain();
     EXPECT_NE(form.PGImage1->GetPixelGraphic()->GetScanLine(0)[0], 0x5A);
