@@ -141,6 +141,7 @@ void TLoadFile::ShowStill(const TFileStamp& Now, const std::string& Name)
     }
     state_ = held_.Whole ? TState::Whole : TState::Fitted;
     ShowPicture(view, held_.Full, Name);
+    ReadWholeIfEnlarged();
     // On screen before the next read starts, which would slow the paint.
     v_.Status->setUpdatesEnabled(true);
     view->viewport()->repaint();
@@ -254,7 +255,6 @@ void TLoadFile::WholeRead()
     v_.Lamp->SetValue(false);
     for (const std::function<void()>& use : uses)
         use();
-    emit WholePictureShown();
 }
 
 void TLoadFile::HideViewers()
@@ -294,10 +294,15 @@ void TLoadFile::FitToPanel()
     if (!size.isValid())
         return;
     Viewer()->resize(size);
+    ReadWholeIfEnlarged();
+}
+
+void TLoadFile::ReadWholeIfEnlarged()
+{
     const TPixelGraphic* image = v_.Still->PeekPixelGraphic();
-    // Shown larger than it was read: the whole picture takes its place.
+    const QSize shown = v_.Still->size();
     if (kind_ == TShowKind::Still && state_ == TState::Fitted && image &&
-        (size.width() > image->GetWidth() || size.height() > image->GetHeight()))
+        (shown.width() > image->GetWidth() || shown.height() > image->GetHeight()))
         ReadWhole();
 }
 

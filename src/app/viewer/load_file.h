@@ -57,7 +57,8 @@ public:
         Whole,   // the file is shown from all it holds
         Failed,  // the file could not be shown
     };
-    // What the view control may hold of a file read ahead, in bytes.
+    // The most a picture read ahead may take, in bytes: a larger one is kept
+    // at the size shown.
     static constexpr std::int64_t ReadAheadBytes = 64 << 20;
 
     explicit TLoadFile(TViewers Viewers);
@@ -89,10 +90,6 @@ public:
     // The read of the file after the one shown (or of the start file); nullptr for none.
     const TPictureRead* Ahead() const { return ahead_.get(); }
 
-signals:
-    // The view control holds the whole picture of the current still.
-    void WholePictureShown();
-
 private:
     // The picture in the view control.
     struct THeld {
@@ -118,6 +115,8 @@ private:
     TPicture ReadHere(QSize Panel, const TFileStamp& Now);
     void Hold(TPicture Picture);
     void ReadAhead();
+    // A still shown larger than it was read is read whole.
+    void ReadWholeIfEnlarged();
     void ReadWhole();
     void WholeRead();
     void SetStatus(int Panel, const std::string& Text);

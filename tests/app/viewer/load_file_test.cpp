@@ -133,6 +133,14 @@ TEST_F(LoadFileTest, CommandsActOnTheWholePictureOfAPhotoReadAheadSmaller)
              form.Command("ZoomIn1")->trigger();
          },
          [](TForm1& form) { return Held(form); }},
+        {"shown again on a larger panel",
+         [](TForm1& form) {
+             form.SLV1->clearSelection();
+             form.RightMain->setFixedSize(1700, 1300);
+             Drain();
+             form.ShowFile(form.CurrentFile());
+         },
+         [](TForm1& form) { return Held(form); }},
         {"Edit in Lumeno", [](TForm1& form) { form.Command("InLumeno1")->trigger(); },
          [](TForm1&) {
              const TPixelGraphic* image = frmAcquire() ? frmAcquire()->PGImage1->PeekPixelGraphic() : nullptr;
