@@ -394,6 +394,8 @@ void NextImage(benchmark::State& state)
     form.SetStartFile(folder + "/photo0.jpg");
     form.show();
     WaitForLoads(form, 1);
+    // The user clicks the row of the photo shown, which shows nothing new.
+    form.SelectFileInList(folder + "/photo0.jpg");
     double worst = 0, total = 0;
     for (auto _ : state) {
         // The picture is looked at for a moment, the program's event loop
