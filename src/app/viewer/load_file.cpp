@@ -71,7 +71,8 @@ void TLoadFile::LoadAndShow()
     // The lamp and the status panels paint at once, to be seen while a read
     // blocks; a picture at hand needs no read and goes on screen with them
     // in one paint.
-    const bool atHand = AtHand(now);
+    const bool atHand = kind_ == TShowKind::Still &&
+                        (Holds(now) || (ahead_ && ahead_->Path() == path_ && ahead_->Ready(now)));
     if (!atHand)
         v_.Lamp->SetValue(true);
     v_.Status->setUpdatesEnabled(!atHand);
@@ -185,12 +186,6 @@ TPicture TLoadFile::TakeAhead(const TFileStamp& Now)
 bool TLoadFile::Holds(const TFileStamp& Now) const
 {
     return held_.Path == path_ && held_.Stamp == Now;
-}
-
-bool TLoadFile::AtHand(const TFileStamp& Now) const
-{
-    return kind_ == TShowKind::Still &&
-           (Holds(Now) || (ahead_ && ahead_->Path() == path_ && ahead_->Ready(Now)));
 }
 
 void TLoadFile::ReadAhead()

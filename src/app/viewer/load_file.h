@@ -108,7 +108,6 @@ private:
     QSize PictureSize() const;
     void ShowPicture(QWidget* Viewer, QSize Size, const std::string& Name);
     bool Holds(const TFileStamp& Now) const;
-    bool AtHand(const TFileStamp& Now) const;
     // The picture read ahead for the current file, when it covers the size shown.
     TPicture TakeAhead(const TFileStamp& Now);
     // The current file read on the main thread.

@@ -84,20 +84,12 @@ TForm1::TForm1()
     resize(603, 520);
     BuildLayout();
     loader_ = std::make_unique<TLoadFile>(TLoadFile::TViewers{
-        .Panel = RightMain,
-        .Still = PGImage1,
-        .Animation = GIFImage1,
-        .Box = Image1,
-        .Movie = AVIPlay1,
-        .Lamp = ALed1,
-        .Status = SB1,
-        .AutoZoom = AutoZoom,
-        .EnableEditing =
-            [this](bool Enabled) {
-                EnableCommand("Convert1", Enabled);
-                EnableCommand("EditFileinLumeno1", Enabled);
-            },
-        .NextFile = [this] { return FileAfterShown(); }});
+        RightMain, PGImage1, GIFImage1, Image1, AVIPlay1, ALed1, SB1, AutoZoom,
+        [this](bool Enabled) {
+            EnableCommand("Convert1", Enabled);
+            EnableCommand("EditFileinLumeno1", Enabled);
+        },
+        [this] { return FileAfterShown(); }});
     FormCreate();
     InstallEditorHost();
     closeAfterWork_ = std::make_unique<TCloseAfterWork>(this);
