@@ -15,7 +15,7 @@
 #include <QAbstractButton>
 #include <QMetaObject>
 
-#include <array>
+#include <utility>
 
 namespace lumeno {
 
@@ -37,7 +37,7 @@ void TLoadFile::Show(const std::string& Path)
 {
     if (Path != path_) {
         whole_.reset();
-        wholeUses_.clear();
+        wholeUse_ = {};
     }
     path_ = Path;
     kind_ = ShowKindOf(Path);
@@ -53,10 +53,11 @@ void TLoadFile::Clear()
     state_ = TState::None;
     ahead_.reset();
     whole_.reset();
-    wholeUses_.clear();
+    wholeUse_ = {};
     HideViewers();
     v_.Still->SetPixelGraphic(nullptr);
     held_ = {};
+    size_ = {};
     v_.Lamp->SetValue(false);
     SetStatus(2, "");
     SetStatus(3, "");
@@ -88,6 +89,7 @@ void TLoadFile::LoadAndShow()
 
 void TLoadFile::LoadInto(const TFileStamp& Now)
 {
+    size_ = {};
     SetStatus(2, SizeText(Now.Size));
     const std::string name = NameOf(path_);
     HideViewers();
@@ -120,9 +122,9 @@ void TLoadFile::ShowMovie(const std::string& Name)
     if (!player->IsOpen())
         throw Exception("Cannot open " + path_);
     const QSize frame(player->FrameWidth(), player->FrameHeight());
+    size_ = frame;
     player->resize(frame);
-    const QSize panel = v_.Panel->size();
-    if (frame.height() > panel.height() - 8 || frame.width() > panel.width() - 8)
+    if (frame.boundedTo(v_.Panel->size() - QSize(8, 8)) != frame)
         player->resize(ShrinkAviSize(frame));
     SetStatus(3, PictureText(Name, frame.width(), frame.height()));
     if (v_.AutoZoom->isChecked())
@@ -215,7 +217,7 @@ void TLoadFile::UseWholePicture(std::function<void()> Use)
         Use();
         return;
     }
-    wholeUses_.push_back(std::move(Use));
+    wholeUse_ = std::move(Use);
     ReadWhole();
 }
 
@@ -231,8 +233,7 @@ void TLoadFile::ReadWhole()
 void TLoadFile::WholeRead()
 {
     const std::unique_ptr<TPictureRead> read = std::move(whole_);
-    const std::vector<std::function<void()>> uses = std::move(wholeUses_);
-    wholeUses_.clear();
+    const std::function<void()> use = std::exchange(wholeUse_, {});
     try {
         const TFileStamp now = FileStampOf(path_);
         TPicture picture = read->Take(now);
@@ -248,47 +249,29 @@ void TLoadFile::WholeRead()
         return;
     }
     v_.Lamp->SetValue(false);
-    for (const std::function<void()>& use : uses)
+    if (use)
         use();
+}
+
+std::array<QWidget*, 4> TLoadFile::Viewers() const
+{
+    return {v_.Still, v_.Animation, v_.Box, v_.Movie};
 }
 
 void TLoadFile::HideViewers()
 {
     v_.Movie->SetActive(false);
-    v_.Movie->hide();
-    v_.Box->hide();
     v_.Animation->SetAnimate(false);
-    v_.Animation->hide();
-    v_.Still->hide();
-}
-
-QWidget* TLoadFile::Viewer() const
-{
-    const std::array<QWidget*, 4> viewers{v_.Still, v_.Animation, v_.Box, v_.Movie};
-    return viewers[std::size_t(kind_)];
-}
-
-QSize TLoadFile::PictureSize() const
-{
-    switch (kind_) {
-    case TShowKind::Movie:
-        return {v_.Movie->FrameWidth(), v_.Movie->FrameHeight()};
-    case TShowKind::Animation:
-        return v_.Animation->PictureSize();
-    case TShowKind::Box:
-        return v_.Box->PictureSize();
-    case TShowKind::Still:
-        break;
-    }
-    return held_.Path == path_ ? held_.Full : QSize();
+    for (QWidget* viewer : Viewers())
+        viewer->hide();
 }
 
 void TLoadFile::FitToPanel()
 {
-    const QSize size = FitToPanelSize(v_.Panel->size(), PictureSize());
+    const QSize size = FitToPanelSize(v_.Panel->size(), size_);
     if (!size.isValid())
         return;
-    Viewer()->resize(size);
+    Viewers()[std::size_t(kind_)]->resize(size);
     ReadWholeIfEnlarged();
 }
 
@@ -303,9 +286,9 @@ void TLoadFile::ReadWholeIfEnlarged()
 
 void TLoadFile::ShowPicture(QWidget* Viewer, QSize Size, const std::string& Name)
 {
+    size_ = Size;
     SetStatus(3, PictureText(Name, Size.width(), Size.height()));
-    const QSize panel = v_.Panel->size();
-    if (panel.width() < Size.width() + 8 || panel.height() < Size.height() + 8) {
+    if (Size.boundedTo(v_.Panel->size() - QSize(8, 8)) != Size) {
         FitToPanel();
     } else {
         Viewer->resize(std::max(Size.width(), 1), std::max(Size.height(), 1));

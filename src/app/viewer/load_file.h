@@ -12,11 +12,11 @@
 #include <QObject>
 #include <QSize>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QAbstractButton;
 class QWidget;
@@ -73,7 +73,7 @@ public:
     void FitToPanel();
     // Runs Use once the view control holds the whole picture of the current
     // still: at once when it does, else after a read on a worker, the lamp
-    // lit meanwhile. Showing another file drops it.
+    // lit meanwhile. Showing another file, or a later Use, drops it.
     void UseWholePicture(std::function<void()> Use);
     // A read of the start file begun before the window was made.
     void AdoptRead(std::unique_ptr<TPictureRead> Read);
@@ -104,8 +104,8 @@ private:
     void ShowMovie(const std::string& Name);
     void ShowStill(const TFileStamp& Now, const std::string& Name);
     void HideViewers();
-    QWidget* Viewer() const;
-    QSize PictureSize() const;
+    // In the order of the kinds of file they show.
+    std::array<QWidget*, 4> Viewers() const;
     void ShowPicture(QWidget* Viewer, QSize Size, const std::string& Name);
     bool Holds(const TFileStamp& Now) const;
     // The picture read ahead for the current file, when it covers the size shown.
@@ -124,11 +124,14 @@ private:
     std::string path_;
     TShowKind kind_ = TShowKind::Still;
     TState state_ = TState::None;
+    // The current file's own picture size, once it is shown.
+    QSize size_;
     THeld held_;
     // The start file's read, then the file after the one shown.
     std::unique_ptr<TPictureRead> ahead_;
     std::unique_ptr<TPictureRead> whole_;
-    std::vector<std::function<void()>> wholeUses_;
+    // What waits for the whole picture.
+    std::function<void()> wholeUse_;
     int loads_ = 0;
 };
 

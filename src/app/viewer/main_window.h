@@ -234,8 +234,6 @@ private:
     void SetStatus(int Panel, const std::string& Text);
     // The list's file after the one shown, which the user is likely to ask for next.
     std::string FileAfterShown() const;
-    // The list row of the file shown; -1 when it is not listed.
-    int ShownRow() const;
     // Lets the image editor reach this window's folder, cursor and help.
     void InstallEditorHost();
 

@@ -21,20 +21,15 @@ std::string TForm1::FileAfterShown() const
     for (int i = 0; i < SLV1->topLevelItemCount() && first < 0; ++i)
         if (SLV1->topLevelItem(i)->isSelected())
             first = i;
-    // Nothing selected, as at start: the user steps on from the file shown.
-    if (first < 0)
-        first = ShownRow();
+    if (first < 0) {
+        // Nothing selected, as at start: the user steps on from the file shown, when it is listed.
+        const QString name = QFileInfo(QString::fromStdString(CurrentFile())).fileName();
+        const QList<QTreeWidgetItem*> found = SLV1->findItems(name, Qt::MatchExactly, 0);
+        if (ItemPath(name) == CurrentFile() && !found.isEmpty())
+            first = SLV1->indexOfTopLevelItem(found.first());
+    }
     const int next = SlideIndex(SLV1->topLevelItemCount(), first, true);
     return next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next)->text(0));
-}
-
-int TForm1::ShownRow() const
-{
-    const QString name = QFileInfo(QString::fromStdString(CurrentFile())).fileName();
-    if (ItemPath(name) != CurrentFile())
-        return -1;
-    const QList<QTreeWidgetItem*> found = SLV1->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? -1 : SLV1->indexOfTopLevelItem(found.first());
 }
 
 void TForm1::FitImageToPanel()
