@@ -1,10 +1,11 @@
 // Lumeno: start-up in the program's fixed order, then the event loop.
 
+#include "app/common/view_fit.h"
 #include "app/desktop/single_instance.h"
-#include "app/viewer/first_picture.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
+#include "app/viewer/picture_read.h"
 #include "app/viewer/splash_form.h"
 #include "app/viewer/tool_switch.h"
 #include "imagelib/pg_startup.h"
@@ -60,10 +61,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The start file's picture is decoded while the windows are made.
-    std::unique_ptr<TFirstPicture> first;
-    if (tool == tools.end() && !request.StartFile.empty())
-        first = std::make_unique<TFirstPicture>(request.StartFile, TForm1::StoredPanelBound());
+    // The start file's picture is read while the windows are made, at the
+    // size the panel the settings promise will show it; the view's
+    // background is black.
+    std::unique_ptr<TPictureRead> first;
+    if (tool == tools.end() && !request.StartFile.empty() &&
+        ShowKindOf(request.StartFile) == TShowKind::Still)
+        first = std::make_unique<TPictureRead>(request.StartFile, TForm1::StoredPanelBound(), clBlack);
 
     auto* splash = new TfrmSplashForm;
     splash->show();
@@ -80,7 +84,7 @@ int main(int argc, char** argv)
         ending = StartToolAlone(tool->second, request.ToolFiles);
     } else {
         Form1()->SetStartFile(request.StartFile);
-        Form1()->SetFirstPicture(std::move(first));
+        Form1()->Loader().AdoptRead(std::move(first));
         Form1()->show();
     }
     const TQuitSignals quitSignals(ending);

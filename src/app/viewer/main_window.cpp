@@ -7,7 +7,6 @@
 #include "app/editor/frm_acquire.h"
 #include "app/viewer/app_icon.h"
 #include "app/viewer/file_list_view.h"
-#include "app/viewer/first_picture.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/screen_cursors.h"
 #include "controls/media/aled.h"
@@ -33,6 +32,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -80,12 +80,19 @@ void FreeForm1()
     delete theForm1;
 }
 
-TForm1::TForm1() : loader_(*this)
+TForm1::TForm1()
 {
     setObjectName("Form1");
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(603, 520);
     BuildLayout();
+    loader_ = std::make_unique<TLoadFile>(TLoadFile::TViewers{
+        RightMain, PGImage1, GIFImage1, Image1, AVIPlay1, ALed1, SB1, spSize, spPicture, AutoZoom,
+        [this](bool Enabled) {
+            EnableCommand("Convert1", Enabled);
+            EnableCommand("EditFileinLumeno1", Enabled);
+        },
+        [this] { return FileAfterShown(); }});
     FormCreate();
     InstallEditorHost();
     closeAfterWork_ = std::make_unique<TCloseAfterWork>(this);
@@ -296,11 +303,6 @@ QSize TForm1::StoredPanelBound()
     return {std::max(bounds.width() - std::max(settings.ReadInteger("LeftWidth"), 1), 1), bounds.height()};
 }
 
-void TForm1::SetFirstPicture(std::unique_ptr<TFirstPicture> First)
-{
-    firstPicture_ = std::move(First);
-}
-
 void TForm1::showEvent(QShowEvent* Event)
 {
     QMainWindow::showEvent(Event);
@@ -345,9 +347,10 @@ void TForm1::OpenStartFolder()
         return;
     }
     const std::string folder = FolderOf(startFile_);
-    open(folder);
-    // The argument's own folder, even when the tree could not select it.
+    // The argument's own folder, even when the tree could not select it;
+    // current before it is listed, so its picture read ahead is kept.
     ShowFile(IncludeBackslash(folder) + NameOf(startFile_));
+    open(folder);
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)

@@ -154,11 +154,11 @@ void MainSetWallpaper(TForm1& Form, TWallpaperCommand Command)
 
 void MainCopyToClipboard(TForm1& Form)
 {
-    QImage picture;
-    Form.TakeFullPicture();
-    if (Form.Image1)
-        picture = Form.Image1->Picture();
-    CopyShownPicture(Form.CurrentExt(), Form.GIFImage1, &picture, Form.PGImage1);
+    TLoadFile& loader = Form.Loader();
+    loader.UseWholePicture([&Form, &loader] {
+        const QImage picture = Form.Image1->Picture();
+        CopyShownPicture(loader.Kind(), Form.GIFImage1, &picture, Form.PGImage1);
+    });
 }
 
 void MainEditWithExternalEditor(TForm1& Form)

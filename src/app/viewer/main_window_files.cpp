@@ -42,7 +42,7 @@ void TForm1::DeleteFile1Click()
     SetStatus(spPicture, "Updating...");
     FillFileList(SLV1, listedFolder_, SB1, fileMask_);
     SortFileList(SLV1);
-    SetStatus(spPicture, currentFile_.empty() ? std::string() : shown);
+    SetStatus(spPicture, CurrentFile().empty() ? std::string() : shown);
     SelectAfterDeletion(after);
     if (OnFilesDeleted)
         OnFilesDeleted(listedFolder_);
@@ -53,11 +53,9 @@ void TForm1::SelectAfterDeletion(const TAfterDeletion& After)
     if (!After.Kept.empty()) {
         SelectCaptions(After.Kept);
     } else if (!After.Next.empty()) {
-        // Shown afresh, although it may have been shown before.
-        lastCaption_.clear();
         SelectCaptions({After.Next});
     } else {
-        ForgetCurrentFile();
+        loader_->Clear();
     }
 }
 
@@ -67,16 +65,6 @@ void TForm1::SelectCaptions(const std::vector<std::string>& Captions)
     for (std::size_t i = 1; i < Captions.size(); ++i)
         if (QTreeWidgetItem* item = FindNameRow(*SLV1, Captions[i]))
             item->setSelected(true);
-}
-
-void TForm1::ForgetCurrentFile()
-{
-    currentFile_.clear();
-    lastCaption_.clear();
-    DropFullPicture();
-    HideViewers();
-    SetStatus(spSize, "");
-    SetStatus(spPicture, "");
 }
 
 } // namespace lumeno

@@ -86,11 +86,12 @@ void TForm1::FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStat
         return;
     if (Folder != listedFolder_) {
         listedFolder_ = Folder;
-        preRead_.Drop();
+        loader_->DropReadAhead();
     }
-    // Whatever took the file shown away, its picture goes with it.
-    if (!currentFile_.empty() && !ItemExists(currentFile_))
-        ForgetCurrentFile();
+    // Whatever took the file shown away, its picture goes with it; one still
+    // to be shown says itself that it cannot be read.
+    if (!CurrentFile().empty() && !Loader().Pending() && !ItemExists(CurrentFile()))
+        loader_->Clear();
 }
 
 void TForm1::SortFileList(QTreeWidget* List)
@@ -149,9 +150,8 @@ void TForm1::SLV1Change()
         return;
     }
     const std::string path = ItemPath(SLV1->selectedItems().first());
-    if (path == lastCaption_)
+    if (path == CurrentFile())
         return;
-    lastCaption_ = path;
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
         ShowFile(path);

@@ -394,17 +394,17 @@ TEST_F(DesktopCommands, FolderListingHeaderAndMargins)
 TEST_F(DesktopCommands, CopyToClipboardTakesTheShownViewersPicture)
 {
     TPGImage view;
-    EXPECT_FALSE(CopyShownPicture("JPG", nullptr, nullptr, &view)) << "nothing after a failed load";
+    EXPECT_FALSE(CopyShownPicture(TShowKind::Still, nullptr, nullptr, &view)) << "nothing after a failed load";
     auto picture = std::make_unique<TPixelGraphic>();
     picture->SetDimensions(8, 4, pf24Bit);
     view.SetPixelGraphic(std::move(picture));
-    EXPECT_TRUE(CopyShownPicture("JPG", nullptr, nullptr, &view));
+    EXPECT_TRUE(CopyShownPicture(TShowKind::Still, nullptr, nullptr, &view));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(8, 4));
     QImage icon(5, 5, QImage::Format_ARGB32);
     icon.fill(Qt::red);
-    EXPECT_TRUE(CopyShownPicture("ICO", nullptr, &icon, &view));
+    EXPECT_TRUE(CopyShownPicture(TShowKind::Box, nullptr, &icon, &view));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 5));
-    EXPECT_FALSE(CopyShownPicture("GIF", nullptr, &icon, &view));
+    EXPECT_FALSE(CopyShownPicture(TShowKind::Animation, nullptr, &icon, &view));
 }
 
 } // namespace
