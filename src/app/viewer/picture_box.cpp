@@ -2,11 +2,14 @@
 
 #include "app/common/file_types.h"
 #include "platform/exception.h"
+#include "platform/fd.h"
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 
 #include <QImageReader>
 #include <QPainter>
+
+#include <fcntl.h>
 
 namespace lumeno {
 
@@ -24,9 +27,10 @@ void TPictureBox::LoadFromFile(const std::string& FileName)
         metafile_ = std::move(metafile);
         image_ = QImage();
     } else {
-        if (!IsRegularFile(FileName))
+        const TFd file(OpenRegularFile(FileName, O_RDONLY));
+        if (file.Get() < 0)
             throw EFOpenError("Cannot open file " + FileName);
-        QImageReader reader(QString::fromStdString(FileName));
+        QImageReader reader(QString::fromStdString(NameOfOpenFile(file.Get())));
         QImage image = reader.read();
         if (image.isNull())
             throw Exception("Cannot read " + FileName + ": " + reader.errorString().toStdString());

@@ -5,6 +5,7 @@
 #include "controls/shell/gifmap.h"
 #include "controls/shell/pcxmap.h"
 #include "controls/shell/tifmap.h"
+#include "platform/fd.h"
 #include "platform/qt/metafile/metafile.h"
 #include "platform/regular_file.h"
 #include "platform/stream.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <array>
+#include <fcntl.h>
 
 namespace lumeno {
 
@@ -67,8 +69,9 @@ QImage LoadMetafile(const std::string& fileName)
 QImage LoadWithQt(const std::string& fileName, const char* format)
 {
     QImage image;
-    if (IsRegularFile(fileName))
-        image.load(QString::fromStdString(fileName), format);
+    const TFd file(OpenRegularFile(fileName, O_RDONLY));
+    if (file.Get() >= 0)
+        image.load(QString::fromStdString(NameOfOpenFile(file.Get())), format);
     return image;
 }
 
