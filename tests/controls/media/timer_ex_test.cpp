@@ -1,4 +1,5 @@
 #include "controls/media/timer_ex.h"
+#include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -154,6 +155,36 @@ TEST(TimerEx, FreeingTheOwnerStopsTicksOnEveryPath)
         Wait(30); // queued ticks of the freed timer must be dropped
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(ticks, seen);
+    }
+}
+
+// Switching the threaded mode off, or freeing the timer, while its thread
+// ticks returns once a tick in progress on that thread ended, and leaves no
+// thread behind.
+TEST(TimerEx, StoppingTheWorkerEndsItsThreadAtOnce)
+{
+    const int threads = test::ThreadCount();
+    for (const bool threadSafe : {false, true}) {
+        for (const bool free : {false, true}) {
+            auto timer = std::make_unique<TTimerEx>();
+            std::atomic<int> ticks{0};
+            timer->SetThreadSafe(threadSafe);
+            timer->SetThreaded(true);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&](TObject*) {
+                ++ticks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+            ASSERT_TRUE(WaitFor([&] { return ticks >= 2; }));
+            QElapsedTimer clock;
+            clock.start();
+            if (free)
+                timer.reset();
+            else
+                timer->SetThreaded(false);
+            EXPECT_LT(clock.elapsed(), 500) << threadSafe << free;
+            EXPECT_TRUE(WaitFor([&] { return test::ThreadCount() == threads; }, 1000)) << threadSafe << free;
+        }
     }
 }
 
