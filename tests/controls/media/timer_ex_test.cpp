@@ -137,18 +137,25 @@ TEST(TimerEx, SwitchingThreadedOffMidSleepDoesNotFireFromTheOldWorker)
     EXPECT_GT(log.Count(), before);
 }
 
+// A threaded timer ticking every millisecond, each tick taking busyMs.
+std::unique_ptr<TTimerEx> BusyThreadedTimer(bool threadSafe, std::atomic<int>& ticks, int busyMs)
+{
+    auto timer = std::make_unique<TTimerEx>();
+    timer->SetThreaded(true);
+    timer->SetThreadSafe(threadSafe);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&ticks, busyMs](TObject*) {
+        ++ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
+    });
+    return timer;
+}
+
 TEST(TimerEx, FreeingTheOwnerStopsTicksOnEveryPath)
 {
     std::atomic<int> ticks{0};
     for (bool threadSafe : {false, true}) {
-        auto timer = std::make_unique<TTimerEx>();
-        timer->SetThreaded(true);
-        timer->SetThreadSafe(threadSafe);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&](TObject*) {
-            ++ticks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        });
+        auto timer = BusyThreadedTimer(threadSafe, ticks, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // ticks queue up unprocessed
         timer.reset();
         const int seen = ticks;
@@ -166,15 +173,8 @@ TEST(TimerEx, StoppingTheWorkerEndsItsThreadAtOnce)
     const int threads = test::ThreadCount();
     for (const bool threadSafe : {false, true}) {
         for (const bool free : {false, true}) {
-            auto timer = std::make_unique<TTimerEx>();
             std::atomic<int> ticks{0};
-            timer->SetThreadSafe(threadSafe);
-            timer->SetThreaded(true);
-            timer->SetInterval(1);
-            timer->SetOnTimer([&](TObject*) {
-                ++ticks;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            });
+            auto timer = BusyThreadedTimer(threadSafe, ticks, 5);
             ASSERT_TRUE(WaitFor([&] { return ticks >= 2; }));
             QElapsedTimer clock;
             clock.start();
