@@ -56,13 +56,13 @@ bool ReadValue(int fd, const std::string& name, std::string& value)
 
 bool Carry(int from, int to, const std::string& name, TNewPlace place)
 {
-    const bool files = name == kAccessAcl || name.rfind("user.", 0) == 0;
-    if (!files && place == TNewPlace::OtherFileSystem)
+    const bool carried = name == kAccessAcl || name.rfind("user.", 0) == 0;
+    if (!carried && place == TNewPlace::OtherFileSystem)
         return true;
     std::string value;
     if (!ReadValue(from, name, value))
         return false;
-    if (files)
+    if (carried)
         // A file system that keeps none has none after a move within it either.
         return ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0 ||
                (place == TNewPlace::OtherFileSystem && errno == ENOTSUP);

@@ -8,11 +8,9 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 #include <vector>
 
 namespace lumeno {
