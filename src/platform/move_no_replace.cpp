@@ -128,7 +128,10 @@ int CopyOrMove(const std::string& From, const std::string& To, bool Move)
 
 } // namespace
 
-int CopyFileNoReplace(const std::string& From, const std::string& To) { return CopyOrMove(From, To, false); }
+int CopyFileNoReplace(const std::string& From, const std::string& To)
+{
+    return CopyOrMove(From, To, false);
+}
 
 int KeepModeAndTimes(const struct stat& Source, int To)
 {
@@ -158,7 +161,10 @@ int RemoveCopiedSource(const std::string& From, const struct stat& Before, const
     return error;
 }
 
-int MoveFileByCopy(const std::string& From, const std::string& To) { return CopyOrMove(From, To, true); }
+int MoveFileByCopy(const std::string& From, const std::string& To)
+{
+    return CopyOrMove(From, To, true);
+}
 
 int MoveFileNoReplace(const std::string& From, const std::string& To)
 {

@@ -30,6 +30,9 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode)
     return fd.Release();
 }
 
-std::string NameOfOpenFile(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string NameOfOpenFile(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 } // namespace lumeno

@@ -15,7 +15,8 @@ ScratchMount::ScratchMount(const std::string& folder, const std::string& type, c
     : folder_(folder)
 {
     std::filesystem::create_directories(folder_);
-    mounted_ = Run("mount -t " + type + " -o " + options + " " + type + " '" + folder_ + "' 2>/dev/null") == 0;
+    mounted_ =
+        Run("mount -t " + type + " -o " + options + " " + type + " '" + folder_ + "' 2>/dev/null") == 0;
 }
 
 ScratchMount::~ScratchMount()

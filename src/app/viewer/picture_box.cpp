@@ -6,6 +6,7 @@
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -27,10 +28,13 @@ void TPictureBox::LoadFromFile(const std::string& FileName)
         metafile_ = std::move(metafile);
         image_ = QImage();
     } else {
-        const TFd file(OpenRegularFile(FileName, O_RDONLY));
-        if (file.Get() < 0)
+        // Opened by its bytes: a path handed to Qt as text loses a name that
+        // is no UTF-8.
+        const TFd fd(OpenRegularFile(FileName, O_RDONLY));
+        QFile file;
+        if (fd.Get() < 0 || !file.open(fd.Get(), QIODevice::ReadOnly))
             throw EFOpenError("Cannot open file " + FileName);
-        QImageReader reader(QString::fromStdString(NameOfOpenFile(file.Get())));
+        QImageReader reader(&file, QByteArray::fromStdString(FileExtension(FileName)).toLower());
         QImage image = reader.read();
         if (image.isNull())
             throw Exception("Cannot read " + FileName + ": " + reader.errorString().toStdString());

@@ -10,6 +10,8 @@
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <array>
@@ -65,14 +67,14 @@ QImage LoadMetafile(const std::string& fileName)
     return image;
 }
 
-// Qt opens these itself, so a pipe is turned away first: it would wait.
+// Qt reads the file opened here, so a pipe is turned away, not waited on.
 QImage LoadWithQt(const std::string& fileName, const char* format)
 {
-    QImage image;
-    const TFd file(OpenRegularFile(fileName, O_RDONLY));
-    if (file.Get() >= 0)
-        image.load(QString::fromStdString(NameOfOpenFile(file.Get())), format);
-    return image;
+    const TFd fd(OpenRegularFile(fileName, O_RDONLY));
+    QFile file;
+    if (fd.Get() < 0 || !file.open(fd.Get(), QIODevice::ReadOnly))
+        return {};
+    return QImageReader(&file, format).read();
 }
 
 } // namespace

@@ -20,7 +20,9 @@ std::shared_ptr<TFileChangeThread> TFileChangeThread::Create(const std::string& 
     return watcher;
 }
 
-TFileChangeThread::TFileChangeThread(std::function<void()> onTerminate) : onTerminate_(std::move(onTerminate)) {}
+TFileChangeThread::TFileChangeThread(std::function<void()> onTerminate) : onTerminate_(std::move(onTerminate))
+{
+}
 
 void TFileChangeThread::Terminate()
 {

@@ -5,12 +5,12 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "support/test_env.h"
 
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
