@@ -82,6 +82,16 @@ int Run(const std::string& commandLine)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int ThreadCount()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
 std::string RunOutput(const std::string& commandLine)
 {
     std::string out;

@@ -56,6 +56,9 @@ int Run(const std::string& commandLine);
 // Runs a shell command line and returns what it wrote to standard output.
 std::string RunOutput(const std::string& commandLine);
 
+// The threads this process runs now.
+int ThreadCount();
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
