@@ -8,6 +8,7 @@
 #include "app/common/list_drag.h"
 #include "app/common/window_holder.h"
 #include "controls/media/font_dialog.h"
+#include "platform/qt/form_show.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -205,6 +206,7 @@ TfAlbum::TfAlbum(QWidget* parent) : QMainWindow(parent)
     resize(900, 460);
     PickFileName = [this](bool save) { return DefaultPickFileName(save); };
     ShowPreview = [](TPreviewPrinter& printer) { printer.Preview(); };
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 TfAlbum::~TfAlbum()
@@ -308,11 +310,10 @@ void TfAlbum::UpdateCommands()
     LVAlbum->setAcceptDrops(idle);
 }
 
-void TfAlbum::showEvent(QShowEvent* event)
+void TfAlbum::FormShow()
 {
     fAPrefs()->LoadSettings();
     UpdateCommands();
-    QMainWindow::showEvent(event);
 }
 
 void TfAlbum::keyPressEvent(QKeyEvent* event)

@@ -127,7 +127,6 @@ public:
     std::map<std::string, QAction*> Actions;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -135,6 +134,7 @@ private:
     void BuildCommands();
     void BuildList();
     void BuildStatusBar();
+    void FormShow();
     void UpdateCommands();
     void UpdateCount();
     void SetRow(QTreeWidgetItem* item, const TAlbumEntry& entry);

@@ -13,6 +13,7 @@
 #include "imagelib/pg_globals.h"
 #include "imagelib/view/pg_open_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/worker_pool.h"
 
 #include <QCheckBox>
@@ -314,9 +315,10 @@ void TfrmPubWizard::FormCreate()
     if (!backgrounds.isEmpty())
         PGOpenDialog1.SetDirectory(backgrounds);
     connect(fAPrefs(), &TfAPrefs::CaptionChoiceClicked, this, &TfrmPubWizard::FollowFrameSetupCaption);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
-void TfrmPubWizard::showEvent(QShowEvent* event)
+void TfrmPubWizard::FormShow()
 {
     Notebook1->setCurrentIndex(0);
     const TAlbumOptions o = fAPrefs()->Options();
@@ -331,7 +333,6 @@ void TfrmPubWizard::showEvent(QShowEvent* event)
     tbImageQuality->setValue(80);
     tbSharpeningFactor->setValue(60);
     SetButtonsEnabled(true);
-    QDialog::showEvent(event);
 }
 
 void TfrmPubWizard::FollowFrameSetupCaption(int index)

@@ -83,7 +83,6 @@ public:
     TDialogOnDemand<TPGOpenDialog> PGOpenDialog1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -95,6 +94,7 @@ private:
     QWidget* MakeColoursPage();
     QWidget* MakeFinishPage();
     void FormCreate();
+    void FormShow();
     void CopyLayoutToFrameSetup();
     void FollowFrameSetupCaption(int index);
     void SetButtonsEnabled(bool enabled);

@@ -100,7 +100,6 @@ public:
     QAction* DeleteConvertedFile1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -108,6 +107,7 @@ private:
     void BuildToolBars();
     void BuildPanes();
     void BuildMenus();
+    void FormShow();
     void FormResize();
     void SetBothStretch(bool KeepAspect);
     void ClearConverted();

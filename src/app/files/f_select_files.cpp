@@ -19,6 +19,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/form_show.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -101,6 +102,7 @@ TfSelectFiles::TfSelectFiles(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
         PopupMenu1->popup(SLV4->viewport()->mapToGlobal(Pos));
     });
     connect(AutoUpdate, &QCheckBox::clicked, this, &TfSelectFiles::AutoUpdateClick);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 TfSelectFiles::~TfSelectFiles()

@@ -163,7 +163,6 @@ void TfSelectFiles::PopupMenu1Popup()
 void TfSelectFiles::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
-    FormShow();
     PlaceLed();
 }
 

@@ -11,6 +11,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"
 
 #include <QActionGroup>
@@ -88,6 +89,7 @@ TfrmThumbnails::TfrmThumbnails(QWidget* Parent)
     connect(SLV2, &TThumbListView::ContextMenuRequested, this, &TfrmThumbnails::PopupMenu1Popup);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmThumbnails::EscapePressed);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 TfrmThumbnails::~TfrmThumbnails()
@@ -398,11 +400,10 @@ void TfrmThumbnails::FolderChanged(const std::string& Folder)
         LoadThumbnails();
 }
 
-void TfrmThumbnails::showEvent(QShowEvent* Event)
+void TfrmThumbnails::FormShow()
 {
     sortColumn_ = 0;
     sortAscending_ = true;
-    QWidget::showEvent(Event);
 }
 
 void TfrmThumbnails::closeEvent(QCloseEvent* Event)

@@ -81,12 +81,12 @@ public:
     QAction* SaveAsThumbnail1;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
     void BuildActions();
     void BuildLayout();
+    void FormShow();
     void STV2Change();
     void FillList();
     void SortList();

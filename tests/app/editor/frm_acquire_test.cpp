@@ -229,6 +229,33 @@ TEST_F(EditorSave, EscOrAFailureCallsTheCloseOff)
     EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
+// Restoring the minimised editor is no new showing: the quality chosen in
+// Save Options stays for the next save. Showing it again sets 80 anew.
+TEST_F(EditorSave, RestoringTheWindowKeepsTheChosenQuality)
+{
+    const TSaveOptions old = ReadSaveOptions();
+    Show(64, 48);
+    editor->show();
+    Trigger("SaveOptions1");
+    editor->frmFileSaveOptions->tbImageQuality->setValue(1);
+    editor->frmFileSaveOptions->accept();
+    editor->showMinimized();
+    editor->showNormal();
+    const std::string path = files.File("saved.jpg");
+    SaveAs(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Saving(); }, 10000));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    JPEGQuality = 1;
+    const std::string expected = files.File("expected.jpg");
+    Image().SaveToFile(expected);
+    EXPECT_EQ(test::ReadFileBytes(path), test::ReadFileBytes(expected));
+
+    editor->close();
+    editor->show();
+    EXPECT_EQ(JPEGQuality, 80);
+    StoreSaveOptions(old);
+}
+
 TEST_F(EditorSave, FailureIsShownOnceTheWorkerEnds)
 {
     Show(40, 30);
