@@ -15,7 +15,8 @@ namespace lumeno {
 int RenameNoReplace(const std::string& From, const std::string& To);
 
 // Copies a file into a new file To (exclusive create, flushed to disk) with
-// its mode and times; a failed copy leaves no To behind.
+// its mode and times; a failed copy leaves no To behind. EBUSY when From
+// grew or shrank during the copy.
 int CopyFileNoReplace(const std::string& From, const std::string& To);
 
 // Renames; across file systems copies, checks the copy's size, and only

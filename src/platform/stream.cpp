@@ -206,7 +206,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
             ::close(fd);
         if (mode == TFileMode::fmCreate)
             RaiseCannotCreate(fileName, error);
-        throw EFOpenError("Cannot open file " + fileName);
+        RaiseCannotOpen(fileName, fd < 0 ? std::strerror(error) : "It is not a plain file");
     }
     OpenFd(fd, fileName, mode != TFileMode::fmOpenRead);
 }
@@ -215,8 +215,9 @@ void TFileStream::OpenFd(int fd, const std::string& fileName, bool writable)
 {
     file_ = ::fdopen(fd, writable ? "r+b" : "rb");
     if (!file_) {
+        const int error = errno;
         ::close(fd);
-        throw EFOpenError("Cannot open file " + fileName);
+        RaiseCannotOpen(fileName, std::strerror(error));
     }
     fileName_ = fileName;
     buffer_.resize(kFileBufferSize);

@@ -9,6 +9,7 @@
 #include "app/album/f_album.h"
 #include "imagelib/parallel_ranges.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/asking_window.h"
 
 #include <QApplication>
@@ -147,7 +148,7 @@ void TfAlbum::RecordCell(TAlbumCellPicture& picture)
     if (!picture.Error.empty()) {
         // Cells come from the pool's hand-over, not from an event of ours.
         const TAskingWindow asking(this);
-        MessageDlg("Can't load graphic file " + path, TMsgDlgType::mtError, mbOK);
+        MessageDlg(WithReason("Can't load graphic file " + path, picture.Error), TMsgDlgType::mtError, mbOK);
     }
 }
 

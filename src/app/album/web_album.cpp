@@ -282,18 +282,18 @@ std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& outp
         image = LoadCovering(entry.Path, size, cover);
         if (entry.Rotation > 0)
             image = RotatedCopy(*image, entry.Rotation * 90);
-    } catch (const std::exception&) {
-        return "Can't load graphic file " + entry.Path;
+    } catch (const std::exception& e) {
+        return WithReason("Can't load graphic file " + entry.Path, e.what());
     }
-    const auto failed = [&](const std::string& name) {
-        return "Error writing file: " + options.Folder + name;
+    const auto failed = [&](const std::string& name, const std::exception& e) {
+        return WithReason("Error writing file: " + options.Folder + name, e.what());
     };
     try {
         DropLink(options.Folder + output.Thumbnail);
         SaveJpeg(*ScaleWebImage(*image, options.ThumbnailSize, options.AutoSharpen, options.SharpeningFactor),
                  options.Folder + output.Thumbnail);
-    } catch (const std::exception&) {
-        return failed(output.Thumbnail);
+    } catch (const std::exception& e) {
+        return failed(output.Thumbnail, e);
     }
     try {
         const std::string target = options.Folder + output.Image;
@@ -308,8 +308,8 @@ std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& outp
         } else {
             SaveJpeg(*ScaleWebImage(*image, m, options.AutoSharpen, options.SharpeningFactor), target);
         }
-    } catch (const std::exception&) {
-        return failed(output.Image);
+    } catch (const std::exception& e) {
+        return failed(output.Image, e);
     }
     return {};
 }

@@ -37,6 +37,7 @@
 #include "imagelib/view/smooth_filter_dialog.h"
 #include "imagelib/view/ycbcr_filter_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -178,14 +179,19 @@ void TfrmAcquire::Acquire1Click()
             return;
         QTemporaryFile file(QDir::tempPath() + "/VEZXXXXXX.bmp");
         const bool created = file.open();
+        const std::string notCreated = file.errorString().toStdString();
         file.close();
         const int saved = created ? TPGTwain::TWAIN_SaveDibToFile(dib, file.fileName().toStdString()) : -2;
         TPGTwain::TWAIN_FreeDib(dib);
+        if (!created)
+            throw std::runtime_error(
+                WithReason("Cannot create a file in the temporary folder " + QDir::tempPath().toStdString(),
+                           notCreated));
         if (saved != 0)
-            throw std::runtime_error("not saved");
+            throw std::runtime_error("Cannot write the scan to " + file.fileName().toStdString());
         LoadFile(file.fileName().toStdString(), "");
-    } catch (const std::exception&) {
-        ShowMessage("Unable to aquire image");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Unable to aquire image", e.what()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/exception.h"
 #include "platform/qt/form_show.h"
 
 #include <QCheckBox>
@@ -282,8 +283,8 @@ void TfSelectFiles::Preview(const std::string& Caption)
     pnlName->repaint();
     try {
         ShowPreview(path);
-    } catch (const std::exception&) {
-        Tell("Error reading image file");
+    } catch (const std::exception& e) {
+        Tell(WithReason("Error reading image file", e.what()));
     }
     ALed1->SetValue(false);
     pnlName->setText(QString::fromStdString(Caption));

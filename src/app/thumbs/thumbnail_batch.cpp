@@ -89,7 +89,7 @@ void TThumbnailBatch::Run(std::vector<TBatchItem> Items, int Size, TColor Fill, 
         Gate.Queue([onItem, i] { (*onItem)(static_cast<int>(i)); });
         const TBatchItem& item = Items[i];
         if (!MakeThumbnailCell(item.Source, Size, Fill, work)) {
-            Gate.Synchronize([&] { Events.OnReadError(item.Source); });
+            Gate.Synchronize([&] { Events.OnReadError(item.Source, work.LoadError); });
             continue;
         }
         try {

@@ -39,9 +39,12 @@ std::vector<TBatchItem> PlanThumbnailBatch(const std::string& Folder, const std:
 class TThumbnailBatch {
 public:
     struct TEvents {
-        std::function<void(int Index)> OnItem;                   // before item Index
-        std::function<void(const std::string& Path)> OnReadError; // the batch goes on
-        std::function<void(const std::string& Text)> OnWriteError; // the batch ends
+        // Before item Index.
+        std::function<void(int Index)> OnItem;
+        // A file that cannot be read, and why: the batch goes on.
+        std::function<void(const std::string& Path, const std::string& Reason)> OnReadError;
+        // A write that failed: the batch ends.
+        std::function<void(const std::string& Text)> OnWriteError;
         std::function<void(bool Completed)> OnDone;
     };
 

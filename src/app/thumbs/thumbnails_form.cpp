@@ -11,6 +11,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"
 
@@ -223,8 +224,8 @@ void TfrmThumbnails::SortList()
 {
     try {
         SLV2->SortRows(sortColumn_, sortAscending_);
-    } catch (const std::exception&) {
-        ShowMessage("Error sorting items");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error sorting items", e.what()));
     }
 }
 
@@ -462,7 +463,9 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
         const std::string name = QFileInfo(QString::fromStdString(items[index].Source)).fileName().toStdString();
         SetPanel(3, std::to_string(index + 1) + " of " + std::to_string(total) + " : " + name);
     };
-    events.OnReadError = [](const std::string& path) { ShowMessage("Error reading " + path); };
+    events.OnReadError = [](const std::string& path, const std::string& reason) {
+        ShowMessage(WithReason("Error reading " + path, reason));
+    };
     events.OnWriteError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
     events.OnDone = [this, outFolder](bool completed) { BatchFinished(completed, outFolder); };
     batch_.Start(std::move(items), dialog->ThumbSize(), kThumbListColor, std::move(events));

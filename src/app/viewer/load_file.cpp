@@ -45,8 +45,8 @@ void TLoadFile::LoadAndShow()
     form_.SB1->setUpdatesEnabled(!atHand);
     try {
         LoadInto(path);
-    } catch (const std::exception&) {
-        ShowMessage("Error reading image file");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error reading image file", e.what()));
     }
     form_.SB1->setUpdatesEnabled(true);
     form_.ALed1->SetValue(false);

@@ -9,6 +9,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -82,8 +83,8 @@ void TForm1::TakeFullPicture()
         if (!loader_.TakeReadAhead(path))
             loader_.ReadWhole(path);
         FitViewer(ShowExt(path));
-    } catch (const std::exception&) {
-        ShowMessage("Error reading image file");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error reading image file", e.what()));
     }
     PreReadNext();
 }

@@ -445,7 +445,8 @@ TEST_F(AlbumWindow, BrokenEntryIsReportedAndThePreviewGoesOn)
     album.AddEntry({dir.File("broken.png"), "", 0});
     album.AddEntry({red, "", 0});
     RunPreview();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png") +
+                                                ": Unknown file format"});
     EXPECT_EQ(album.SB1Panel1->text(), "3/3    ");
 }
 

@@ -131,7 +131,8 @@ TEST_F(PubWizard, PublishesOnAllCoresAndOpensTheFirstPage)
     EXPECT_EQ(opened, std::vector<std::string>{web + "trip_1.html"});
     for (const char* name : {"trip_1.html", "trip_2.html", "p0.jpg", "tm_p8.jpg"})
         EXPECT_TRUE(std::filesystem::exists(web + name)) << name;
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png") +
+                                                ": Unknown file format"});
     EXPECT_TRUE(wizard.NextBtn->isEnabled());
     EXPECT_EQ(wizard.ProgressBar1->value(), 0);
     wizard.close();

@@ -624,6 +624,17 @@ TEST_F(Editor, AcquireLeavesNoTemporaryFile)
         ASSERT_NE(editor->PGImage1->PeekPixelGraphic(), nullptr);
         EXPECT_EQ(Image().GetWidth(), 3);
         EXPECT_EQ(Image().GetHeight(), 2);
+        EXPECT_TRUE(Texts().empty());
+        // Without a temporary folder the scan cannot go through a file: the
+        // message says why.
+        const test::TempDir other;
+        test::WriteFileBytes(other.File("plain"), {'p'});
+        qputenv("TMPDIR", QByteArray::fromStdString(other.File("plain")));
+        editor->Acquire1Click();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Unable to aquire image: Cannot create a file in the "
+                                                    "temporary folder " +
+                                                    other.File("plain") + ": Not a directory"});
+        qputenv("TMPDIR", QByteArray::fromStdString(files.Path().string()));
         fake.Script.Transfer = TWRC_CANCEL;
         editor->Acquire1Click();
         EXPECT_EQ(Image().GetWidth(), 3);

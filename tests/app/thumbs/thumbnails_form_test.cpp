@@ -272,7 +272,8 @@ TEST_F(ThumbnailsForm, BatchAsksBeforeReplacingAndReportsUnreadableFiles)
     const auto shown = dialogs.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].Text, "file " + out.File("thm_a.BMP") + " already exists. Replace it?");
-    EXPECT_EQ(shown[1].Text, "Error reading " + dir.File("broken.jpg"));
+    EXPECT_EQ(shown[1].Text,
+              "Error reading " + dir.File("broken.jpg") + ": JPG: JPEG datastream contains no image");
     EXPECT_EQ(test::ReadFileBytes(out.File("thm_a.BMP")).size(), 4u);
 
     dialogs.Reset();

@@ -125,7 +125,8 @@ TEST_F(MainWindowTools, AFileTheEditorCannotReadIsNamedByTheMainWindow)
     Drain();
     dialogs_.Reset();
     form.Command("InLumeno1")->trigger();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png") +
+                                                ": PNG: Unexpected end of file"});
 }
 
 TEST_F(MainWindowTools, TheEditorButtonShowsTheEditorAsItIs)

@@ -50,6 +50,20 @@ TEST(Bookmarks, AFileOverTheSizeLimitIsRefused)
     }
 }
 
+TEST(Bookmarks, AFileThatCannotBeReadSaysWhy)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("bookmrks.dat");
+    std::filesystem::create_directory(path);
+    try {
+        ReadBookmarks(path);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const EBookmarkFile& e) {
+        EXPECT_EQ(std::string(e.what()), "The bookmark file " + path + " cannot be read: Cannot open file " +
+                                             path + ". It is not a plain file");
+    }
+}
+
 TEST(VersionInfo, LabelsFromTheRecordedValues)
 {
     EXPECT_EQ(VersionLabel(VersionValue("FileVersion")), "Version 7.8.0.0");
