@@ -80,6 +80,8 @@ TEST(Arguments, OneFileIsMadeAbsoluteTwoCountAsNoneToolsTakeTheRest)
     EXPECT_EQ(ParseArguments({"/x/../y/a.jpg"}, "/home/u").StartFile, "/y/a.jpg");
     EXPECT_EQ(ParseArguments({"a.jpg", "b.jpg"}, "/home/u").StartFile, "");
     EXPECT_EQ(ParseArguments({}, "/home/u").StartFile, "");
+    EXPECT_EQ(OneFileTaken("album", {"a.alb", "b.alb", "c.alb"}),
+              "--tool album takes one file: a.alb is taken, b.alb, c.alb are left out");
     const TStartRequest tool = ParseArguments({"--tool", "convert", "a.jpg", "b.jpg"}, "/home/u");
     EXPECT_EQ(tool.Tool, "convert");
     EXPECT_EQ(tool.ToolFiles, (QStringList{"a.jpg", "b.jpg"}));
