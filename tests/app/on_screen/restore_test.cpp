@@ -63,15 +63,15 @@ TEST_F(Restore, AConversionGoesOnAndItsResultStays)
     ASSERT_TRUE(form->Converting());
 
     Iconify(form);
-    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, test::kManagerMs));
     Activate(form);
-    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->isMinimized() && Held(form); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->isMinimized() && Held(form); }, test::kManagerMs));
     ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Converting(); }, 30000));
     // Once more after the end: the result stays shown.
     Iconify(form);
-    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, test::kManagerMs));
     Activate(form);
-    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->isMinimized() && Held(form); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->isMinimized() && Held(form); }, test::kManagerMs));
 
     const std::string target = pics_.File("big.png");
     EXPECT_EQ(form->ConvertedFileName(), target);
