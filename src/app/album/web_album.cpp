@@ -420,6 +420,33 @@ std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
     return WebPageFileName(base, 1, pages);
 }
 
+std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
+                                        const std::vector<TWebOutput>& outputs,
+                                        const std::vector<bool>& written, const TWebAlbumOptions& options)
+{
+    std::vector<TAlbumEntry> shown;
+    std::vector<TWebOutput> placed;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (written[i]) {
+            shown.push_back(entries[i]);
+            placed.push_back(outputs[i]);
+        }
+    if (shown.empty())
+        return {};
+    return WriteWebAlbumPages(shown, placed, std::vector<bool>(shown.size(), true), options);
+}
+
+std::string WebStoppedText(int published, int total, const std::string& firstPage)
+{
+    if (published == 0)
+        return "Publishing stopped before any picture was published: no page was written";
+    const std::string done = "Publishing stopped: " + std::to_string(published) + " of " +
+                             std::to_string(total) + " pictures were published";
+    if (firstPage.empty())
+        return done + ", and no page shows them";
+    return done + ", and the pages from " + firstPage + " show them";
+}
+
 std::string WebFolderPath(const std::string& typed)
 {
     std::string path = typed;
