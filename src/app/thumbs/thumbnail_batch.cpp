@@ -61,6 +61,7 @@ void TThumbnailBatch::Start(std::vector<TBatchItem> Items, int Size, TColor Fill
 {
     Stop();
     stop_ = false;
+    saved_ = 0;
     running_ = true;
     gate_ = TMainThreadCall();
     thread_ = std::thread(&TThumbnailBatch::Run, this, std::move(Items), Size, Fill, std::move(Events), gate_);
@@ -94,6 +95,7 @@ void TThumbnailBatch::Run(std::vector<TBatchItem> Items, int Size, TColor Fill, 
         }
         try {
             work.Cell.SaveToFile(item.Target);
+            ++saved_;
         } catch (const std::exception& e) {
             const std::string text = e.what();
             Gate.Synchronize([&] { Events.OnWriteError(text); });

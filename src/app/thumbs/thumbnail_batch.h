@@ -58,6 +58,8 @@ public:
     // Ends the batch after the item in work; OnDone does not follow.
     void Stop();
     bool Running() const { return running_; }
+    // The thumbnails written so far by the last batch; final once it ended.
+    int Saved() const { return saved_; }
 
 private:
     void Run(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events, TMainThreadCall Gate);
@@ -65,6 +67,7 @@ private:
     std::thread thread_;
     TMainThreadCall gate_;
     std::atomic<bool> stop_ = false;
+    std::atomic<int> saved_ = 0;
     bool running_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/qt/close_after_work.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"
 
@@ -91,6 +92,7 @@ TfrmThumbnails::TfrmThumbnails(QWidget* Parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmThumbnails::EscapePressed);
     OnFormShow(this, [this] { FormShow(); });
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return batch_.Running(); });
 }
 
 TfrmThumbnails::~TfrmThumbnails()
@@ -315,11 +317,11 @@ void TfrmThumbnails::LoadFinished()
 void TfrmThumbnails::EscapePressed()
 {
     StopLoad();
-    if (batch_.Running()) {
-        batch_.Stop();
-        EndBatchDisplay();
-    }
+    const bool saving = batch_.Running();
+    batch_.Stop();
     SetPanel(1, "Stopped by user!");
+    if (saving)
+        EndBatch(false, batchFolder_);
 }
 
 // --- commands --------------------------------------------------------------------
@@ -453,6 +455,8 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
         return item.Exists && MessageDlg("file " + item.Target + " already exists. Replace it?",
                                          TMsgDlgType::mtConfirmation, mbYesNo) != mrYes;
     });
+    batchFolder_ = outFolder;
+    batchTotal_ = static_cast<int>(items.size());
     SetPanel(1, std::to_string(captions.size()) + " selected...");
     ProgressBar1->setRange(0, std::max<int>(static_cast<int>(items.size()), 1));
     ProgressBar1->setValue(0);
@@ -471,10 +475,19 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
     batch_.Start(std::move(items), dialog->ThumbSize(), kThumbListColor, std::move(events));
 }
 
-void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
+void TfrmThumbnails::BatchFinished(bool Completed, const std::string& OutFolder)
 {
-    EndBatchDisplay();
     SetPanel(1, "Done processing");
+    EndBatch(Completed, OutFolder);
+}
+
+void TfrmThumbnails::EndBatch(bool Completed, const std::string& OutFolder)
+{
+    ProgressBar1->hide();
+    // A batch cut short says what it left.
+    SetPanel(3, Completed ? std::string()
+                          : std::to_string(batch_.Saved()) + " of " + std::to_string(batchTotal_) +
+                                " thumbnails saved");
     if (OutFolder == IncludeTrailingSlash(Folder())) {
         FillList();
         SortList();
@@ -483,12 +496,7 @@ void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
     TThumbsHost* host = ThumbsHost();
     if (host && OutFolder == IncludeTrailingSlash(host->MainFolder()))
         host->RefillMainList();
-}
-
-void TfrmThumbnails::EndBatchDisplay()
-{
-    ProgressBar1->hide();
-    SetPanel(3, "");
+    closer_->Ended(Completed);
 }
 
 } // namespace lumeno
