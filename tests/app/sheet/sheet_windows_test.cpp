@@ -239,6 +239,7 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
     for (const char* ext : {"bmp", "jpg", "pbm", "pgm", "png", "ppm", "tga", "tif"}) {
         const std::string path = dir.File(std::string("sheet.") + ext);
         creator->SaveSheet(path);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->Saving(); }, 30000)) << ext;
         TPixelGraphic back;
         back.LoadFromFile(path);
         EXPECT_EQ(back.GetWidth(), creator->PGImage1->GetPixelGraphicWidth()) << ext;
@@ -249,9 +250,56 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
     const std::string kept = dir.File("kept.xyz");
     test::WriteFileBytes(kept, {'o', 'l', 'd'});
     creator->SaveSheet(kept);
+    EXPECT_FALSE(creator->Saving());
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(test::ReadFileBytes(kept), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+// A large sheet, shown as if just built.
+void ShowLargeSheet(TfrmThumbEdit& creator)
+{
+    auto sheet = std::make_unique<TPixelGraphic>();
+    sheet->SetDimensions(3000, 2400, pf24Bit);
+    for (int y = 0; y < 2400; ++y)
+        for (int x = 0; x < 3000; ++x)
+            sheet->SetPixelColor(x, y, RGB(x * 7, y * 3, (x ^ y) & 255));
+    creator.PGImage1->SetPixelGraphic(std::move(sheet));
+}
+
+// The sheet is saved on a worker. Closing the creator meanwhile waits for
+// the whole file; Esc stops the save and an old file stays as it was.
+TEST_F(SheetWindowsTest, ClosingWaitsForTheSaveAndEscStopsIt)
+{
+    ShowLargeSheet(*creator);
+    creator->show();
+    const std::string path = dir.File("sheet.png");
+    creator->SaveSheet(path);
+    ASSERT_TRUE(creator->Saving());
+    EXPECT_FALSE(creator->btnSave->isEnabled());
+    creator->close();
+    EXPECT_TRUE(creator->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->isVisible(); }, 30000));
+    TPixelGraphic back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.GetWidth(), 3000);
+    EXPECT_EQ(back.GetPixelColor(2999, 2399),
+              creator->PGImage1->GetPixelGraphic()->GetPixelColor(2999, 2399));
+    EXPECT_TRUE(Shown().empty());
+
+    creator->show();
+    test::WriteFileBytes(path, {'o', 'l', 'd'});
+    creator->SaveSheet(path);
+    ASSERT_TRUE(creator->Saving());
+    creator->EscapePressed();
+    EXPECT_FALSE(creator->Saving());
+    EXPECT_TRUE(creator->btnSave->isEnabled());
+    EXPECT_EQ(Panel(1), "Stopped by user!");
+    QTest::qWait(50);
+    EXPECT_EQ(test::ReadFileBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_TRUE(Shown().empty());
+    creator->close();
+    EXPECT_FALSE(creator->isVisible());
 }
 
 // The sheet once replaced a photo of the same name without a word.
