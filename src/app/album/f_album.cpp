@@ -8,6 +8,7 @@
 #include "app/common/list_drag.h"
 #include "app/common/window_holder.h"
 #include "controls/media/font_dialog.h"
+#include "platform/qt/close_after_work.h"
 #include "platform/qt/form_show.h"
 
 #include <QDragEnterEvent>
@@ -207,6 +208,7 @@ TfAlbum::TfAlbum(QWidget* parent) : QMainWindow(parent)
     PickFileName = [this](bool save) { return DefaultPickFileName(save); };
     ShowPreview = [](TPreviewPrinter& printer) { printer.Preview(); };
     OnFormShow(this, [this] { FormShow(); });
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return PreviewRunning(); });
 }
 
 TfAlbum::~TfAlbum()
@@ -323,12 +325,6 @@ void TfAlbum::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void TfAlbum::closeEvent(QCloseEvent* event)
-{
-    StopPreview(false);
-    QMainWindow::closeEvent(event);
 }
 
 void TfAlbum::CloseClick()

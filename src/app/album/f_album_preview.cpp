@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/close_after_work.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -101,7 +102,11 @@ void TfAlbum::StartPreview()
 
     run_ = std::make_unique<TAlbumPreviewRun>(
         PreviewJobs(options, AlbumCellLayout(PrintedPage(), options.Rows, options.Cols)),
-        [this](TAlbumCellPicture& picture) { RecordCell(picture); }, [this] { FinishPreview(); });
+        [this](TAlbumCellPicture& picture) { RecordCell(picture); },
+        [this] {
+            FinishPreview();
+            closer_->Ended(true);
+        });
     run_->Start(AvailableCpus());
     UpdateCommands();
 }
@@ -158,6 +163,7 @@ void TfAlbum::StopPreview(bool showPages)
         return;
     run_->Stop();
     FinishPreview(showPages);
+    closer_->Ended(false);
 }
 
 void TfAlbum::FinishPreview(bool showPages)

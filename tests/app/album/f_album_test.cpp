@@ -501,6 +501,28 @@ TEST_F(AlbumWindow, EscStopsAfterTheCurrentEntryAndShowsThePagesSoFar)
     EXPECT_TRUE(album.Actions.at("Save1")->isEnabled());
 }
 
+// Closing the album while it records the pages once dropped them without
+// a word. The window now stays, its gauge moving, until every page is
+// recorded; the pages then show for printing.
+TEST_F(AlbumWindow, ClosingWaitsForThePages)
+{
+    album.show();
+    TAlbumOptions o;
+    o.Rows = 1;
+    o.Cols = 1;
+    fAPrefs()->SetOptions(o);
+    for (int i = 0; i < 40; ++i)
+        album.AddEntry({red, "", 0});
+    album.PreviewClick();
+    album.close();
+    EXPECT_TRUE(album.isVisible());
+    EXPECT_TRUE(album.PreviewRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !album.isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPages.empty(); }, 5000));
+    EXPECT_EQ(shownPages, std::vector<int>{40});
+    EXPECT_TRUE(Texts().empty());
+}
+
 TEST_F(AlbumWindow, ContactSheetSetsItsLayout)
 {
     album.AddEntry({red, "", 0});
