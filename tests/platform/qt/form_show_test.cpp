@@ -1,14 +1,40 @@
 #include "platform/qt/form_show.h"
 
 #include <QDialog>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace lumeno {
 namespace {
+
+void Show(QDialog& Window)
+{
+    Window.show();
+}
+
+void MinimiseAndRestore(QDialog& Window)
+{
+    Window.showMinimized();
+    Window.showNormal();
+}
+
+void HideAndShow(QDialog& Window)
+{
+    Window.hide();
+    Window.show();
+}
+
+void CloseAndOpen(QDialog& Window)
+{
+    Window.reject();
+    Window.open();
+}
+
+void MinimiseCloseAndOpen(QDialog& Window)
+{
+    Window.showMinimized();
+    CloseAndOpen(Window);
+}
 
 // The steps run for every showing by the program and for none by the window
 // manager: a restore from a minimise comes as a spontaneous show.
@@ -19,17 +45,17 @@ TEST(FormShow, RunsForTheProgramsShowsOnly)
     OnFormShow(&window, [&] { ++runs; });
     const struct {
         const char* What;
-        std::function<void()> Do;
+        void (*Do)(QDialog&);
         int Runs;
     } rows[] = {
-        {"show", [&] { window.show(); }, 1},
-        {"minimise and restore", [&] { window.showMinimized(); window.showNormal(); }, 1},
-        {"hide and show", [&] { window.hide(); window.show(); }, 2},
-        {"open", [&] { window.reject(); window.open(); }, 3},
-        {"minimise, close and open", [&] { window.showMinimized(); window.reject(); window.open(); }, 4},
+        {"show", Show, 1},
+        {"minimise and restore", MinimiseAndRestore, 1},
+        {"hide and show", HideAndShow, 2},
+        {"close and open", CloseAndOpen, 3},
+        {"minimise, close and open", MinimiseCloseAndOpen, 4},
     };
     for (const auto& row : rows) {
-        row.Do();
+        row.Do(window);
         EXPECT_EQ(runs, row.Runs) << row.What;
     }
 }
