@@ -114,9 +114,10 @@ int CopyOrMove(const std::string& From, const std::string& To, bool Move)
         error = KeepModeAndTimes(st, out.Get());
     if (error == 0 && ::fsync(out.Get()) != 0)
         error = errno;
+    // A source still being written gives a copy of no one moment of it.
     struct stat written {};
     if (error == 0 && ::fstat(out.Get(), &written) == 0 && written.st_size != st.st_size)
-        error = EIO;
+        error = EBUSY;
     if (out.Close() != 0 && error == 0)
         error = errno;
     if (error != 0) {

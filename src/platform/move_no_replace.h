@@ -16,7 +16,8 @@ int RenameNoReplace(const std::string& From, const std::string& To);
 
 // Copies a regular file into a new file To (exclusive create, flushed to
 // disk) with its mode and times; a failed copy leaves no To behind.
-// Everything after opening From is done with the file it opened.
+// Everything after opening From is done with the file it opened. EBUSY when
+// From grew or shrank during the copy.
 int CopyFileNoReplace(const std::string& From, const std::string& To);
 
 // Renames; across file systems copies, with the ACL and user attributes a

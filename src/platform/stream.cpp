@@ -100,9 +100,11 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
     }
     const int fd = OpenRegularFile(fileName, flags, 0666);
     if (fd < 0) {
+        const int error = errno;
         if (mode == TFileMode::fmCreate)
-            RaiseCannotCreate(fileName, errno);
-        throw EFOpenError("Cannot open file " + fileName);
+            RaiseCannotCreate(fileName, error);
+        // What opened but is no plain file comes back as EINVAL.
+        RaiseCannotOpen(fileName, error == EINVAL ? "It is not a plain file" : std::strerror(error));
     }
     OpenFd(fd, fileName, mode != TFileMode::fmOpenRead);
 }
@@ -111,8 +113,9 @@ void TFileStream::OpenFd(int fd, const std::string& fileName, bool writable)
 {
     file_ = ::fdopen(fd, writable ? "r+b" : "rb");
     if (!file_) {
+        const int error = errno;
         ::close(fd);
-        throw EFOpenError("Cannot open file " + fileName);
+        RaiseCannotOpen(fileName, std::strerror(error));
     }
     fileName_ = fileName;
     buffer_.resize(kFileBufferSize);

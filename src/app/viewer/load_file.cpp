@@ -72,8 +72,8 @@ void TLoadFile::LoadAndShow()
     state_ = TState::Failed;
     try {
         LoadInto(now);
-    } catch (const std::exception&) {
-        ShowMessage("Error reading image file");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error reading image file", e.what()));
     }
     v_.Status->setUpdatesEnabled(true);
     v_.Lamp->SetValue(whole_ != nullptr);
@@ -235,9 +235,9 @@ void TLoadFile::WholeRead()
             state_ = TState::Whole;
         // The file may have changed since it was shown.
         ShowPicture(v_.Still, held_.Full, NameOf(path_));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         v_.Lamp->SetValue(false);
-        ShowMessage("Error reading image file");
+        ShowMessage(WithReason("Error reading image file", e.what()));
         return;
     }
     v_.Lamp->SetValue(false);

@@ -3,7 +3,6 @@
 #include "app/common/view_fit.h"
 #include "app/desktop/single_instance.h"
 #include "app/viewer/main_window.h"
-#include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
 #include "app/viewer/picture_read.h"
 #include "app/viewer/splash_form.h"
@@ -28,14 +27,6 @@ void StartImageLibrary()
 {
     PGStartupAllFormats();
     PGCreateCursors();
-}
-
-// The main window, joined to the others, which are made on their first use.
-void CreateWindows()
-{
-    CreateForm1();
-    LinkMainWindow(*Form1());
-    LinkDesktopWindows(*Form1());
 }
 
 } // namespace
@@ -74,7 +65,7 @@ int main(int argc, char** argv)
     splash->repaint();
 
     QApplication::setApplicationName("Lumeno");
-    CreateWindows();
+    CreateMainWindow();
     // By now the splash has been mapped: paint it before the main window's
     // work begins.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -80,7 +80,8 @@ void EnablePrinterCommands(TForm1& Form, bool Enabled)
 void PrintedImagesEnded(TForm1& Form, bool Completed)
 {
     EnablePrinterCommands(Form, true);
-    if (!Completed)
+    // Unreadable pictures were told one by one; an empty preview would add nothing.
+    if (!Completed || Form.PP1->PageCount() == 0)
         return;
     // Shown once the job's hand-over has unwound.
     QTimer::singleShot(0, &Form, [&Form] {

@@ -11,6 +11,7 @@
 #include "app/files/frm_inc_rename.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/viewer/main_window.h"
+#include "app/viewer/main_window_desktop_links.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/qt/window_placement.h"
@@ -104,6 +105,13 @@ void LinkMainWindow(TForm1& Form)
             MoveDroppedFiles(Paths, *files);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
+}
+
+void CreateMainWindow()
+{
+    CreateForm1();
+    LinkMainWindow(*Form1());
+    LinkDesktopWindows(*Form1());
 }
 
 } // namespace lumeno

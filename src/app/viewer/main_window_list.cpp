@@ -11,6 +11,7 @@
 #include "controls/shell/format_date_time.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -126,8 +127,8 @@ void TForm1::SLV1ColumnClick(int Column)
     }
     try {
         SortFileList(SLV1);
-    } catch (const std::exception&) {
-        ShowMessage("Error sorting items");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error sorting items", e.what()));
     }
 }
 

@@ -363,7 +363,7 @@ TEST_F(ImagePrinting, AnUnreadablePictureIsSaidInFrontOfTheWindowAndSkipped)
     test::WriteGradientImage(dir.File("a.png"), 200, 100);
     ASSERT_TRUE(Print({dir.File("bad.jpg"), dir.File("a.png")}));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].Text, "Error reading image file");
+    EXPECT_EQ(boxes.Shown()[0].Text, "Error reading image file: JPG: JPEG datastream contains no image");
     EXPECT_EQ(boxes.Owners[0], &window);
     EXPECT_EQ(boxes.Threads[0], std::this_thread::get_id());
     ASSERT_EQ(printer.PageCount(), 1) << "the document still ends";

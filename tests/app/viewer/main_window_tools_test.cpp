@@ -155,7 +155,8 @@ TEST_F(MainWindowTools, AFileTheEditorCannotReadIsNamedByTheMainWindow)
     Drain();
     dialogs_.Reset();
     form.Command("InLumeno1")->trigger();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png") +
+                                                ": PNG: Unexpected end of file"});
 }
 
 TEST_F(MainWindowTools, TheEditorButtonShowsTheEditorAsItIs)
@@ -238,6 +239,15 @@ TEST_F(MainWindowTools, ToolSwitchShowsTheEditorOrTheConverterAlone)
     EXPECT_TRUE(frmConvert()->isVisible());
     EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("a.png"));
     EXPECT_FALSE(Form1()->isVisible());
+
+    // A file more is not dropped without a word.
+    Picture("b.png", 40, 30);
+    dialogs_.Reset();
+    tools.at("convert")(
+        {QString::fromStdString(pics_.File("b.png")), QString::fromStdString(pics_.File("a.png"))});
+    EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("b.png"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"--tool convert takes one file: " + pics_.File("b.png") +
+                                                " is taken, " + pics_.File("a.png") + " is left out"});
 }
 
 // A written picture decodes whole, at its full size.

@@ -115,7 +115,8 @@ TEST_F(ShowFileTest, SizesAreShownInWholeKilobytesPlusOne)
         EXPECT_EQ(Status(TForm1::spSize), text);
     }
     // Neither is a picture.
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error reading image file", "Error reading image file"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error reading image file: Unknown file format",
+                                                 "Error reading image file: Unknown file format"}));
     EXPECT_FALSE(form.ALed1->Value());
 }
 
@@ -124,7 +125,7 @@ TEST_F(ShowFileTest, ACorruptFileSaysSoAndShowsNothing)
     std::ofstream(pics_.File("bad.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n garbage";
     TForm1& form = Open();
     Show("bad.png");
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: PNG: Unexpected end of file"});
     EXPECT_FALSE(form.PGImage1->isVisible());
     EXPECT_FALSE(form.ALed1->Value());
 }
@@ -133,7 +134,8 @@ TEST_F(ShowFileTest, PipesAreRefusedByEveryViewerWithoutWaiting)
 {
     FifoGuard start(pics_.File("start.jpg"));
     TForm1& form = Open(start.Path());
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: Cannot open file " + start.Path() +
+                                                ". It is not a plain file"});
     EXPECT_FALSE(start.Released());
     for (const char* name : {"p.png", "p.gif", "p.ico", "p.wmf", "p.avi"}) {
         FifoGuard pipe(pics_.File(name));

@@ -64,12 +64,15 @@ TEST_F(FileUtilsTest, CopyReplacesTheDestinationWithTheWholeFile)
 TEST_F(FileUtilsTest, CopyRefusesWhatItMustNotReplace)
 {
     const std::string source = MakeFile("a.jpg", 3000);
-    for (const std::string& unreadable : {dir_.File("missing"), dir_.Path().string()}) {
+    const std::pair<std::string, std::string> unreadables[] = {
+        {dir_.File("missing"), "No such file or directory"},
+        {dir_.Path().string(), "It is not a plain file"}};
+    for (const auto& [unreadable, reason] : unreadables) {
         try {
             CopyFileTo(unreadable, dir_.File("b"));
             ADD_FAILURE() << unreadable;
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + unreadable);
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + unreadable + ". " + reason);
         }
     }
     ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0644), 0);
