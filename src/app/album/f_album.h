@@ -158,9 +158,9 @@ private:
     TColor captionFontColor_ = clBlack;
     std::string saveName_;
     std::string openFolder_;
+    std::unique_ptr<TCommands> commands_;
     std::unique_ptr<TAlbumPreviewRun> run_;
     std::unique_ptr<TCloseAfterWork> closer_;
-    std::unique_ptr<TCommands> commands_;
     std::vector<TAlbumEntry> runEntries_;
     int runPerPage_ = 1;
     int runPage_ = 1;

@@ -93,12 +93,6 @@ TfrmConvert::TfrmConvert(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::Win
     SB1->setObjectName("SB1");
     SB1->Panels().Add();
     SB1->Panels().Add().SetWidth(200);
-    FStopConvert = new QAction(this);
-    FStopConvert->setObjectName("StopConvert");
-    FStopConvert->setShortcut(Qt::Key_Escape);
-    FStopConvert->setEnabled(false);
-    addAction(FStopConvert);
-    connect(FStopConvert, &QAction::triggered, this, &TfrmConvert::StopConvert);
     FConvert.KeepOpen(this);
     OnFormShow(this, [this] { FormShow(); });
 
@@ -219,6 +213,7 @@ std::vector<TCommand> TfrmConvert::CommandTable()
         {"ImageProperties2", "pmRight", "Image Properties", {}, on(&C::ImagePropertiesRightClick), cfNone, converted},
         {"DeleteConvertedFile1", "pmRight", "Delete Converted File", {}, on(&C::DeleteConvertedFileClick), cfNone,
          converted},
+        {"StopConvert", "", "", Qt::Key_Escape, on(&C::StopConvert), cfDisabled},
     };
 }
 
@@ -414,7 +409,7 @@ void TfrmConvert::SetConverting(bool Converting)
     for (QWidget* bar :
          {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(tbJpeg), static_cast<QWidget*>(tbGif)})
         bar->setEnabled(!Converting);
-    FStopConvert->setEnabled(Converting);
+    FCommands->Action("StopConvert")->setEnabled(Converting);
 }
 
 void TfrmConvert::cbFileTypeChange()

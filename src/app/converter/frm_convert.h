@@ -133,7 +133,6 @@ private:
     TTransparentPicker FPicker;
     std::string FSourceFileName;
     std::string FConvertedFileName;
-    QAction* FStopConvert = nullptr;
     std::unique_ptr<TCommands> FCommands;
     TWorkerTask FConvert;
 };

@@ -130,6 +130,7 @@ std::vector<TCommand> TfrmAcquire::CommandTable()
         {"HelpAcquire1", "Help", "Help on acquiring an image from a TWAIN device", {},
          run(&E::HelpClick, hcScanning)},
         {"HelpEditing1", "Help", "Help on editing an image", {}, run(&E::HelpClick, hcEditing)},
+        {"StopSave", "", "", Qt::Key_Escape, [this] { StopSave(); }, cfDisabled},
     };
 }
 
@@ -190,12 +191,6 @@ TfrmAcquire::TfrmAcquire(QWidget* Parent)
     BuildToolBar();
     BuildStatusBar();
     ConnectDialogs();
-    FStopSave = new QAction(this);
-    FStopSave->setObjectName("StopSave");
-    FStopSave->setShortcut(Qt::Key_Escape);
-    FStopSave->setEnabled(false);
-    addAction(FStopSave);
-    connect(FStopSave, &QAction::triggered, this, &TfrmAcquire::StopSave);
     FSave.KeepOpen(this);
     OnFormShow(this, [this] { FormShow(); });
 
@@ -385,7 +380,7 @@ void TfrmAcquire::SetSaving(bool Saving)
     menuBar()->setEnabled(!Saving);
     findChild<QToolBar*>("ToolBar1")->setEnabled(!Saving);
     PGImage1->viewport()->setAcceptDrops(!Saving);
-    FStopSave->setEnabled(Saving);
+    Action("StopSave")->setEnabled(Saving);
 }
 
 void TfrmAcquire::HookGauge(TPixelGraphic& Image)

@@ -205,7 +205,6 @@ private:
     int FPendingTag = 0;
     std::unique_ptr<TCommands> FCommands;
     TWorkerTask FSave;
-    QAction* FStopSave = nullptr;
 };
 
 TfrmAcquire* frmAcquire();

@@ -4,6 +4,7 @@
 #include "app/viewer/command_table.h"
 #include "app/viewer/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,7 +16,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace lumeno {
 

@@ -14,7 +14,7 @@ TCommands::TCommands(QWidget& Window, std::vector<TCommand> Rows, const std::map
 {
     for (const TCommand& row : rows_) {
         QAction* action = Make(row);
-        bool inMenu = false;
+        bool wholeWindow = false;
         for (const QString& name : QString(row.Place).split('|')) {
             QWidget* place = PlaceOf(name.toStdString(), Places);
             place->addAction(action);
@@ -24,19 +24,21 @@ TCommands::TCommands(QWidget& Window, std::vector<TCommand> Rows, const std::map
                 if (row.ButtonText)
                     action->setIconText(row.ButtonText);
             }
-            inMenu = inMenu || bar || qobject_cast<QMenu*>(place);
+            wholeWindow = wholeWindow || bar || qobject_cast<QMenu*>(place) || place == &window_;
         }
         if (action->shortcut().isEmpty())
             continue;
-        action->setShortcutContext(inMenu ? Context : Qt::WidgetWithChildrenShortcut);
+        action->setShortcutContext(wholeWindow ? Context : Qt::WidgetWithChildrenShortcut);
         // A menu's key works while the menu is closed.
-        if (inMenu)
+        if (wholeWindow)
             window_.addAction(action);
     }
 }
 
 QWidget* TCommands::PlaceOf(const std::string& Place, const std::map<std::string, QWidget*>& Places)
 {
+    if (Place.empty())
+        return &window_;
     if (const auto it = Places.find(Place); it != Places.end())
         return it->second;
     if (QMenu* made = Menu(Place))
@@ -63,6 +65,7 @@ QAction* TCommands::Make(const TCommand& Row)
     action->setCheckable(Row.Flags & (cfCheckable | cfChecked));
     action->setChecked(Row.Flags & cfChecked);
     action->setVisible(!(Row.Flags & cfHidden));
+    action->setEnabled(!(Row.Flags & cfDisabled));
     if (Row.Handler)
         QObject::connect(action, &QAction::triggered, &window_, Row.Handler);
     actions_[Row.Name] = action;

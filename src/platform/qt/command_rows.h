@@ -21,12 +21,14 @@ enum TCommandFlag : unsigned {
     cfCheckable = 1,
     cfChecked = 2, // checkable, and checked at start
     cfHidden = 4,
+    cfDisabled = 8, // off until the window turns it on
 };
 
 struct TCommand {
     const char* Name; // objectName of the action; "-" a separator
     // Where it sits, places joined by '|': a place the window names, else a
-    // menu path of the menu bar ("&File/Edit File").
+    // menu path of the menu bar ("&File/Edit File"); "" the window itself,
+    // for a command with a key alone.
     const char* Place;
     const char* Caption; // menu text, or a tool button's hint
     QKeySequence Shortcut = {};
@@ -46,7 +48,8 @@ public:
     // menu), else a menu of Window's menu bar made on first use:
     // "&File/Edit File" lies in "&File". A tool bar's button takes its row's
     // name. A key works in the whole window (Context) when its action sits in
-    // a menu or on a tool bar, else where its place has the focus.
+    // a menu, on a tool bar or on the window, else where its place has the
+    // focus.
     TCommands(QWidget& Window, std::vector<TCommand> Rows, const std::map<std::string, QWidget*>& Places = {},
               Qt::ShortcutContext Context = Qt::WindowShortcut);
 
