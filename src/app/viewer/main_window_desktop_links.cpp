@@ -17,7 +17,7 @@
 #include "app/thumbs/thumbnails_form.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_album_host.h"
-#include "app/viewer/main_window_thumbs_host.h"
+#include "app/viewer/main_window_links.h"
 #include "app/viewer/picture_box.h"
 #include "controls/media/preview_printer.h"
 #include "controls/media/print_list.h"
@@ -55,12 +55,6 @@ std::vector<std::string> SelectedPaths(TForm1& Form)
     return paths;
 }
 
-void RefillMainList(TForm1& Form)
-{
-    Form.FillFileList(Form.SLV1, Form.ListedFolder(), Form.SB1, Form.FileMask());
-    Form.SortFileList(Form.SLV1);
-}
-
 // One per window, freed with it.
 TImagePrintJob& ImagePrintJob(TForm1& Form)
 {
@@ -94,7 +88,6 @@ void PrintedImagesEnded(TForm1& Form, bool Completed)
 
 void LinkDesktopWindows(TForm1& Form)
 {
-    InstallMainWindowThumbsHost();
     InstallMainWindowAlbumHost();
     InstallDdeMacroHandler([&Form](const std::vector<std::string>& Commands) {
         Form.LumenoDdeServerExecuteMacro(Commands);

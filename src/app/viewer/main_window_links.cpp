@@ -1,5 +1,6 @@
 #include "app/viewer/main_window_links.h"
 
+#include "app/common/main_list_host.h"
 #include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/converter/converter_host.h"
@@ -7,7 +8,6 @@
 #include "app/files/dropped_files.h"
 #include "app/files/f_select_files.h"
 #include "app/files/file_commands.h"
-#include "app/files/files_host.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/viewer/main_window.h"
@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/qt/window_placement.h"
 
+#include <QAction>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -25,18 +26,19 @@ namespace lumeno {
 
 namespace {
 
-class TMainWindowHost : public TFilesHost, public TConverterHost {
+class TMainWindowHost : public TMainListHost, public TConverterHost {
 public:
     explicit TMainWindowHost(TForm1& Form) : form_(Form) {}
 
-    std::string TreeFolder() override { return form_.ListedFolder(); }
-    std::vector<std::string> ListCaptions() override { return Captions(false); }
-    std::vector<std::string> SelectedCaptions() override { return Captions(true); }
-    void RefillList() override
+    std::string Folder() const override { return form_.ListedFolder(); }
+    std::string Mask() const override { return form_.FileMask(); }
+    std::string ListMask() const override
     {
-        form_.FillFileList(form_.SLV1, form_.ListedFolder(), form_.SB1, form_.FileMask());
-        form_.SortFileList(form_.SLV1);
+        return form_.Command("ViewAllFiles1")->isChecked() ? "*.*;" : form_.FileMask();
     }
+    std::vector<std::string> ListCaptions() const override { return Captions(false); }
+    std::vector<std::string> SelectedCaptions() const override { return Captions(true); }
+    void Refill() override { RefillMainList(form_); }
     void Update1Click() override { form_.Update1Click(); }
     bool SelectAndShow(const std::string& Caption) override
     {
@@ -48,12 +50,12 @@ public:
         form_.ShowFile(path);
         return true;
     }
-    std::string MainMask() override { return form_.FileMask(); }
     void FolderChanged(const std::string& Folder) override
     {
         if (form_.OnFilesDeleted)
             form_.OnFilesDeleted(Folder);
     }
+    void ShowSheetCreator() override { form_.Command("GlimpsetCreator1")->trigger(); }
     bool ShowImageProperties(const std::string& FileName) override
     {
         lumeno::ShowImageProperties(FileName);
@@ -86,7 +88,7 @@ QTreeWidgetItem* OneSelected(TForm1& Form)
 
 void Unlink()
 {
-    SetFilesHost(nullptr);
+    SetMainListHost(nullptr);
     TWindowHolder<TfrmConvert>::Of().WhenMade({});
     if (TfrmConvert* converter = MadeWindow<TfrmConvert>())
         converter->SetHost(nullptr);
@@ -98,11 +100,11 @@ void Unlink()
 void LinkMainWindow(TForm1& Form)
 {
     host = std::make_unique<TMainWindowHost>(Form);
-    SetFilesHost(host.get());
+    SetMainListHost(host.get());
     TWindowHolder<TfrmConvert>::Of().WhenMade([](TfrmConvert& Converter) { Converter.SetHost(host.get()); });
     Form.MoveDroppedFiles = [](const std::vector<std::string>& Paths) {
-        if (TFilesHost* files = FilesHost())
-            MoveDroppedFiles(Paths, *files);
+        if (TMainListHost* list = MainListHost())
+            MoveDroppedFiles(Paths, *list);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
 }
@@ -114,9 +116,11 @@ void CreateMainWindow()
     LinkDesktopWindows(*Form1());
 }
 
-} // namespace lumeno
-
-namespace lumeno {
+void RefillMainList(TForm1& Form)
+{
+    Form.FillFileList(Form.SLV1, Form.ListedFolder(), Form.SB1, Form.FileMask());
+    Form.SortFileList(Form.SLV1);
+}
 
 void MainRenameFile(TForm1& Form)
 {
