@@ -4,49 +4,47 @@
 
 namespace lumeno {
 
-Extended DefaultGamma = 1.8L;
-bool GammaCorrectOnLoad = true;
-bool BMPExpand16Bit = true;
-std::uint8_t JPEGReadDCTMethod = 0;
-std::uint8_t JPEGWriteDCTMethod = 2;
-std::uint8_t JPEGQuality = 80;
-bool JPEGProgressive = false;
-bool PNGUseFileBackground = true;
-bool PNGWriteGamma = true;
-bool PxMBinary = false;
-int TIFFMaxDirectories = 1000;
-bool TIFFCountDirectories = false;
-int TIFFCompression = 1;
-bool TIFFWriteCMYK = false;
-bool TIFFWhiteIsZero = false;
-std::uint8_t TIFFByteOrder = 0;
-std::uint8_t TIFFResolutionUnit = 1;
-TTIFFResolution TIFFXResolution;
-TTIFFResolution TIFFYResolution;
+namespace {
+
+TCodecOptions Settings;
+
+} // namespace
+
+Extended& DefaultGamma = Settings.DefaultGamma;
+bool& GammaCorrectOnLoad = Settings.GammaCorrectOnLoad;
+bool& BMPExpand16Bit = Settings.BMPExpand16Bit;
+std::uint8_t& JPEGReadDCTMethod = Settings.JPEGReadDCTMethod;
+std::uint8_t& JPEGWriteDCTMethod = Settings.JPEGWriteDCTMethod;
+std::uint8_t& JPEGQuality = Settings.JPEGQuality;
+bool& JPEGProgressive = Settings.JPEGProgressive;
+bool& PNGUseFileBackground = Settings.PNGUseFileBackground;
+bool& PNGWriteGamma = Settings.PNGWriteGamma;
+bool& PxMBinary = Settings.PxMBinary;
+int& TIFFMaxDirectories = Settings.TIFFMaxDirectories;
+bool& TIFFCountDirectories = Settings.TIFFCountDirectories;
+int& TIFFCompression = Settings.TIFFCompression;
+bool& TIFFWriteCMYK = Settings.TIFFWriteCMYK;
+bool& TIFFWhiteIsZero = Settings.TIFFWhiteIsZero;
+std::uint8_t& TIFFByteOrder = Settings.TIFFByteOrder;
+std::uint8_t& TIFFResolutionUnit = Settings.TIFFResolutionUnit;
+TTIFFResolution& TIFFXResolution = Settings.TIFFXResolution;
+TTIFFResolution& TIFFYResolution = Settings.TIFFYResolution;
 
 std::array<std::int32_t, ClampTableMax - ClampTableMin + 1> ClampTable{};
 
+TCodecOptions CodecOptions()
+{
+    return Settings;
+}
+
+void SetCodecOptions(const TCodecOptions& Options)
+{
+    Settings = Options;
+}
+
 void SetDefaultCodecOptions()
 {
-    DefaultGamma = 1.8L;
-    GammaCorrectOnLoad = true;
-    BMPExpand16Bit = true;
-    JPEGReadDCTMethod = 0;
-    JPEGWriteDCTMethod = 2;
-    JPEGQuality = 80;
-    JPEGProgressive = false;
-    PNGUseFileBackground = true;
-    PNGWriteGamma = true;
-    PxMBinary = false;
-    TIFFMaxDirectories = 1000;
-    TIFFCountDirectories = false;
-    TIFFCompression = 1;
-    TIFFWriteCMYK = false;
-    TIFFWhiteIsZero = false;
-    TIFFByteOrder = 0;
-    TIFFResolutionUnit = 1;
-    TIFFXResolution = TTIFFResolution{};
-    TIFFYResolution = TTIFFResolution{};
+    Settings = TCodecOptions{};
 }
 
 void InitClampTable()

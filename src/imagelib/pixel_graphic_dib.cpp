@@ -2,7 +2,7 @@
 
 #include "imagelib/codecs/bmp_reader.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
@@ -79,7 +79,7 @@ void TPixelGraphic::LoadFromClipboardFormat(unsigned Format, const std::vector<s
     try {
         TMemoryStream stream(Data->data(), static_cast<std::int64_t>(Data->size()));
         LoadFromDIBStream(stream, false);
-        FGamma = DefaultGamma;
+        FGamma = CodecOptionsInForce().DefaultGamma;
         DetectPaletteType();
     } catch (...) {
         EndUpdate();

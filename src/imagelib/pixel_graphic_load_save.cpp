@@ -4,7 +4,7 @@
 #include "imagelib/format_registry.h"
 #include "imagelib/pg_exceptions.h"
 #include "imagelib/pg_gamma.h"
-#include "imagelib/pg_globals.h"
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/stoppable_save.h"
@@ -138,7 +138,7 @@ void TPixelGraphic::DoLoad(TStream& Stream, const std::string& Extension, int In
     BeginUpdate();
     try {
         SetDimensions(0, 0, pf24Bit);
-        SetGamma(DefaultGamma);
+        SetGamma(CodecOptionsInForce().DefaultGamma);
         const TFileFormatReader* reader = FindFileFormatReader(Stream, Extension);
         if (!reader)
             throw EPGUnknownFileFormat(GetPGLangStr(msgUnknownFileFormat));

@@ -434,7 +434,7 @@ TPGSaveDialog* TfrmAcquire::MakeSaveDialog(const QString& Folder)
 void TfrmAcquire::FormShow()
 {
     JPEGQuality = 80;
-    frmFileSaveOptions->Fill(ReadSaveOptions());
+    frmFileSaveOptions->Fill(CodecOptions());
     const QString folder = QString::fromStdString(EditorHost().TreeFolder());
     PGOpenDialog1.SetDirectory(folder);
     PGSaveDialog1.SetDirectory(folder);

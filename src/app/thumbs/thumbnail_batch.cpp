@@ -2,9 +2,11 @@
 
 #include "app/common/path_rules.h"
 #include "app/thumbs/thumbnail_maker.h"
+#include "imagelib/codec_options_scope.h"
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -64,7 +66,8 @@ void TThumbnailBatch::Start(std::vector<TBatchItem> Items, int Size, TColor Fill
     saved_ = 0;
     running_ = true;
     gate_ = TMainThreadCall();
-    thread_ = std::thread(&TThumbnailBatch::Run, this, std::move(Items), Size, Fill, std::move(Events), gate_);
+    thread_ = std::thread(WithCodecOptions(CodecOptions(), std::bind_front(&TThumbnailBatch::Run, this)),
+                          std::move(Items), Size, Fill, std::move(Events), gate_);
 }
 
 void TThumbnailBatch::Stop()
