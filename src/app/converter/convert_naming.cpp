@@ -1,18 +1,10 @@
 #include "app/converter/convert_naming.h"
 
+#include "platform/path_text.h"
+
 #include <cctype>
 
 namespace lumeno {
-
-namespace {
-
-std::size_t NameStart(const std::string& Path)
-{
-    const std::size_t slash = Path.find_last_of('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-} // namespace
 
 std::string ConverterExtension(int ItemIndex)
 {

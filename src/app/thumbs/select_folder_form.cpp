@@ -2,8 +2,8 @@
 
 #include "app/common/dialog_buttons.h"
 #include "app/common/window_holder.h"
-#include "app/thumbs/thumbs_host.h"
 #include "controls/shell/system_tree_view.h"
+#include "platform/path_text.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,6 +1,5 @@
 #include "app/thumbs/thumbnails_form.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/file_prop_form.h"
@@ -13,6 +12,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/qt/close_after_work.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"

@@ -9,11 +9,4 @@ TThumbsHost* host = nullptr;
 TThumbsHost* ThumbsHost() { return host; }
 void SetThumbsHost(TThumbsHost* Host) { host = Host; }
 
-std::string IncludeTrailingSlash(const std::string& Path)
-{
-    if (!Path.empty() && Path.back() == '/')
-        return Path;
-    return Path + "/";
-}
-
 } // namespace lumeno

@@ -25,7 +25,4 @@ public:
 TThumbsHost* ThumbsHost();
 void SetThumbsHost(TThumbsHost* Host);
 
-// Path with a trailing '/' unless it has one.
-std::string IncludeTrailingSlash(const std::string& Path);
-
 } // namespace lumeno

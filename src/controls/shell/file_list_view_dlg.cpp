@@ -8,6 +8,7 @@
 #include "imagelib/parallel_ranges.h"
 #include "platform/dialogs.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/shell/trash.h"
@@ -225,8 +226,7 @@ bool TFileListViewDlg::SetDirectory(const std::string& value)
         std::error_code error;
         if (!fs::is_directory(target, error))
             return false;
-        while (target.size() > 1 && target.back() == '/')
-            target.pop_back();
+        target = WithoutTrailingSlashes(target);
     }
     // Folders compare exactly: names differing in case are different folders.
     if (target == directory_)
