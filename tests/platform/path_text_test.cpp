@@ -12,9 +12,14 @@ TEST(PathText, SplitsAPathAtItsLastSlash)
         const char* Folder;
         const char* Name;
     } rows[] = {
-        {"/a/b.jpg", "/a", "b.jpg"},  {"/b.jpg", "/", "b.jpg"}, {"b.jpg", "", "b.jpg"},
-        {"/a/b/", "/a/b", ""},        {"/", "/", ""},           {"", "", ""},
-        {"/a//b.jpg", "/a/", "b.jpg"}, {"a/.hidden", "a", ".hidden"},
+        {"/a/b.jpg", "/a", "b.jpg"},
+        {"/b.jpg", "/", "b.jpg"},
+        {"b.jpg", "", "b.jpg"},
+        {"/a/b/", "/a/b", ""},
+        {"/", "/", ""},
+        {"", "", ""},
+        {"/a//b.jpg", "/a/", "b.jpg"},
+        {"a/.hidden", "a", ".hidden"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(FolderOf(row.Path), row.Folder) << row.Path;

@@ -1,5 +1,6 @@
 #include "app/converter/convert_naming.h"
 
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 
 #include <cctype>
@@ -41,7 +42,7 @@ std::string ChooseConvertTarget(std::string Target, const std::function<bool(con
 
 std::string FileSizeKText(const std::string& Name, std::int64_t Size)
 {
-    return Name + " " + std::to_string(Size / 1024 + 1) + "K";
+    return Name + " " + SizeText(Size);
 }
 
 } // namespace lumeno

@@ -21,6 +21,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/exception.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"

@@ -10,6 +10,7 @@
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/number_text.h"
 #include "platform/path_text.h"
 #include "platform/qt/wait_cursor.h"
 
