@@ -24,7 +24,8 @@ struct TFileStamp {
     // time tell; a change of its mode, owner or attributes does not count.
     bool SameContents(const TFileStamp& Other) const
     {
-        return Inode == Other.Inode && Size == Other.Size && Time == Other.Time && TimeNs == Other.TimeNs;
+        return Device == Other.Device && Inode == Other.Inode && Size == Other.Size && Time == Other.Time &&
+               TimeNs == Other.TimeNs;
     }
 };
 
