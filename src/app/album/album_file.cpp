@@ -94,6 +94,7 @@ std::int64_t NumberField(const std::string& field, const char* what)
 {
     const std::string_view text = Trimmed(field, " ");
     const std::optional<std::int64_t> value = ParseNumber<std::int64_t>(text);
+    // The album's writer never puts a '+' before a number.
     if (!value || text.starts_with('+'))
         throw EAlbumFile(std::string("the ") + what + " is not a number");
     return *value;

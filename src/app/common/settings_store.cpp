@@ -111,7 +111,8 @@ int TSettingsStore::ReadInteger(const std::string& name) const
 long double TSettingsStore::ReadFloat(const std::string& name) const
 {
     const std::string def = SettingDefault(name);
-    return ParseNumber<long double>(ReadSetting(name, def)).value_or(ParseNumber<long double>(def).value_or(0));
+    return ParseNumber<long double>(ReadSetting(name, def))
+        .value_or(ParseNumber<long double>(def).value_or(0));
 }
 
 bool TSettingsStore::ReadBool(const std::string& name) const

@@ -158,8 +158,9 @@ bool TChangeNotification::Classify(int wd, std::uint32_t mask, const std::string
             else
                 StatusChange(folder, name);
         }
-        if (subtree_ && isDir && (mask & (IN_CREATE | IN_MOVED_TO)) && AddWatch(JoinPath(folder, name), false))
-            AddSubtree(JoinPath(folder, name));
+        const std::string child = JoinPath(folder, name);
+        if (subtree_ && isDir && (mask & (IN_CREATE | IN_MOVED_TO)) && AddWatch(child, false))
+            AddSubtree(child);
         return (filter_ & (isDir ? cnDirName : cnFileName)) != 0;
     }
     if (!NeedsStatus())

@@ -130,7 +130,8 @@ TEST_F(ThumbnailLoader, StopEndsTheReadsInWork)
     const struct {
         const char* Name;
         test::TBytes Bytes;
-    } files[] = {{"scans.jpg", test::RepeatedScanJpeg(8192, 8192, 499)}, {"shapes.wmf", test::SlowMetafile()}};
+    } files[] = {{"scans.jpg", test::RepeatedScanJpeg(8192, 8192, 499)},
+                 {"shapes.wmf", test::SlowMetafile()}};
     TThumbnailLoader one(1);
     for (const auto& file : files) {
         SCOPED_TRACE(file.Name);

@@ -409,7 +409,8 @@ TEST_F(ThumbnailsForm, EscEndsTheReadInWork)
     dialogs.Reset();
     SelectCaptions({"shapes.wmf"});
     StartSaving(out.Path().string());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel(TfrmThumbnails::spProgress) == "1 of 1 : shapes.wmf"; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Panel(TfrmThumbnails::spProgress) == "1 of 1 : shapes.wmf"; }, kWaitMs));
     QElapsedTimer stopping;
     stopping.start();
     form->EscapePressed();
