@@ -1,10 +1,10 @@
 // Showing a file in the viewer that suits it, and fitting it to the panel.
 
 #include "app/common/file_list.h"
-#include "app/common/file_operations.h"
 #include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
 #include "app/viewer/main_window.h"
+#include "platform/path_text.h"
 
 #include <QToolButton>
 #include <QTreeWidget>
