@@ -1,7 +1,7 @@
 #include "imagelib/pg_gamma.h"
 
-#include "imagelib/pg_exceptions.h"
 #include "imagelib/codec_options_scope.h"
+#include "imagelib/pg_exceptions.h"
 #include "imagelib/pg_helpers.h"
 #include "imagelib/pixel_graphic.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Library-wide settings: the gamma defaults and the codec options. They are
-// set to their defaults by PGStartup; windows change them on the main thread
-// only. The codecs read them through CodecOptionsInForce
+// set to their defaults by PGStartup and changed by windows on the main
+// thread. The codecs read them through CodecOptionsInForce
 // (codec_options_scope.h), so that a job running elsewhere keeps the options
 // of its start.
 
@@ -18,10 +18,13 @@ struct TTIFFResolution {
     int Denominator = 1;
 };
 
-// Every setting below as one value, with its default.
+// Every setting as one value, with its default.
 struct TCodecOptions {
+    // Gamma assumed for images and the target of the load-time correction.
     Extended DefaultGamma = 1.8L;
+    // Correct loaded images whose gamma differs from DefaultGamma by over 5 %.
     bool GammaCorrectOnLoad = true;
+    // 16-bit BMP channels are stretched so that full intensity reads as 255.
     bool BMPExpand16Bit = true;
     std::uint8_t JPEGReadDCTMethod = 0;
     std::uint8_t JPEGWriteDCTMethod = 2;
@@ -41,40 +44,17 @@ struct TCodecOptions {
     TTIFFResolution TIFFYResolution;
 };
 
-// Each name is one field of the library's settings.
-
-// Gamma assumed for images and the target of the load-time correction.
-extern Extended& DefaultGamma;
-// Correct loaded images whose gamma differs from DefaultGamma by over 5 %.
-extern bool& GammaCorrectOnLoad;
-
-// 16-bit BMP channels are stretched so that full intensity reads as 255.
-extern bool& BMPExpand16Bit;
-
-extern std::uint8_t& JPEGReadDCTMethod;
-extern std::uint8_t& JPEGWriteDCTMethod;
-extern std::uint8_t& JPEGQuality;
-extern bool& JPEGProgressive;
-
-extern bool& PNGUseFileBackground;
-extern bool& PNGWriteGamma;
-
-extern bool& PxMBinary;
-
-extern int& TIFFMaxDirectories;
-extern bool& TIFFCountDirectories;
-extern int& TIFFCompression;
-extern bool& TIFFWriteCMYK;
-extern bool& TIFFWhiteIsZero;
-extern std::uint8_t& TIFFByteOrder;
-extern std::uint8_t& TIFFResolutionUnit;
-extern TTIFFResolution& TIFFXResolution;
-extern TTIFFResolution& TIFFYResolution;
-
-// The settings as they stand (main thread).
+// The library's settings as they stand. Windows change them on the main
+// thread; a read on any thread gets them whole.
 TCodecOptions CodecOptions();
-// Sets every setting (main thread).
 void SetCodecOptions(const TCodecOptions& Options);
+// Sets the settings Change makes to them.
+template <class TChange> void ChangeCodecOptions(TChange Change)
+{
+    TCodecOptions options = CodecOptions();
+    Change(options);
+    SetCodecOptions(options);
+}
 // Sets every setting to its default.
 void SetDefaultCodecOptions();
 

@@ -1,8 +1,8 @@
 #include "imagelib/pixel_graphic.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_canvas_base.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_helpers.h"
 #include "imagelib/pg_messages.h"
 

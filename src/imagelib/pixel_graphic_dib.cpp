@@ -1,12 +1,11 @@
 // Packed DIB reading and writing, and the clipboard block built from it.
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/bmp_reader.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
-
 
 namespace lumeno {
 

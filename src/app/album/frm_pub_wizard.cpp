@@ -9,8 +9,8 @@
 #include "controls/shell/browse_directory_dlg.h"
 #include "controls/shell/color_button_palette.h"
 #include "controls/shell/dfs_color_button.h"
-#include "imagelib/parallel_ranges.h"
 #include "imagelib/codec_options_scope.h"
+#include "imagelib/parallel_ranges.h"
 #include "imagelib/view/pg_open_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/qt/close_after_work.h"
@@ -482,8 +482,8 @@ void TfrmPubWizard::Publish()
         outcomes_[k] = WriteWebAlbumImages(entries_[k], outputs_[k], runOptions_);
         return [this] { EntryPublished(); };
     };
-    pool_ = std::make_unique<TWorkerPool>(count,
-                                          WithCodecOptions(WebCodecOptions(CodecOptions(), runOptions_), publish));
+    pool_ = std::make_unique<TWorkerPool>(
+        count, WithCodecOptions(WebCodecOptions(CodecOptions(), runOptions_), publish));
     pool_->Start(AvailableCpus(), count);
 }
 

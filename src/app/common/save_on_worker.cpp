@@ -30,7 +30,8 @@ bool StartSaveOnWorker(TWorkerTask& Task, TPGImage& View, const std::string& Fil
         copy->SetOnProgress([&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
         SaveToFileStoppable(*copy, FileName);
     };
-    return Task.Start(WithCodecOptions(CodecOptions(), std::move(save)), std::move(OnProgress), std::move(OnDone));
+    return Task.Start(WithCodecOptions(CodecOptions(), std::move(save)), std::move(OnProgress),
+                      std::move(OnDone));
 }
 
 } // namespace lumeno

@@ -350,8 +350,11 @@ TTransparentPicker TfrmConvert::Picker() const
 void TfrmConvert::StartConvert(const std::string& Target)
 {
     const TConvertOptions options = ReadOptions();
-    if (options.Extension == "jpg")
-        JPEGQuality = static_cast<std::uint8_t>(TrackBar1->value());
+    if (options.Extension == "jpg") {
+        TCodecOptions codec = CodecOptions();
+        codec.JPEGQuality = static_cast<std::uint8_t>(TrackBar1->value());
+        SetCodecOptions(codec);
+    }
     auto source = std::make_shared<TPixelGraphic>();
     source->Assign(pgLeft->GetPixelGraphic());
     source->SetSaveColorResWarningAction(pgwaIgnore);
@@ -361,7 +364,8 @@ void TfrmConvert::StartConvert(const std::string& Target)
     (*written)->SetFillColor(pgRight->GetBackGroundColor());
     SetConverting(true);
     auto convert = [source, written, Target, options, pick = Picker()](TWorkerTask::TProgress& progress) {
-        source->SetOnProgress([&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
+        source->SetOnProgress(
+            [&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
         ConvertImage(*source, Target, options, [&progress, pick](TPixelGraphic& reduced) {
             auto color = std::make_shared<std::optional<TColor>>();
             progress.Synchronize([pick, color, &reduced] { *color = pick(reduced); });

@@ -1,9 +1,9 @@
 #include "imagelib/codecs/bmp_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/bmp_format.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/codec_options_scope.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>

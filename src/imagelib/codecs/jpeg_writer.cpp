@@ -1,7 +1,7 @@
 #include "imagelib/codecs/jpeg_writer.h"
 
-#include "imagelib/codecs/jpeg_io.h"
 #include "imagelib/codec_options_scope.h"
+#include "imagelib/codecs/jpeg_io.h"
 #include "imagelib/pixel_graphic.h"
 
 namespace lumeno {

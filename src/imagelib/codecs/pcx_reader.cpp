@@ -1,7 +1,7 @@
 #include "imagelib/codecs/pcx_reader.h"
 
-#include "imagelib/codecs/codec_io.h"
 #include "imagelib/codec_options_scope.h"
+#include "imagelib/codecs/codec_io.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>

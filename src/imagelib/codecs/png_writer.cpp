@@ -1,7 +1,7 @@
 #include "imagelib/codecs/png_writer.h"
 
-#include "imagelib/codecs/png_io.h"
 #include "imagelib/codec_options_scope.h"
+#include "imagelib/codecs/png_io.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>

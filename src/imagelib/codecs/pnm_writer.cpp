@@ -1,8 +1,8 @@
 #include "imagelib/codecs/pnm_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/red_blue_swap.h"
-#include "imagelib/codec_options_scope.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
 

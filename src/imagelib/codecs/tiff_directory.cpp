@@ -1,8 +1,8 @@
 #include "imagelib/codecs/tiff_directory.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/tiff_format.h"
-#include "imagelib/codec_options_scope.h"
 #include "platform/stream.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "imagelib/codecs/tiff_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/packbits.h"
 #include "imagelib/codecs/tiff_format.h"
-#include "imagelib/codec_options_scope.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
 
@@ -252,8 +252,8 @@ class TStripWriter {
 public:
     TStripWriter(TStream& stream, TPixelGraphic& g, const TTIFFLayout& l, const TCodecOptions& o,
                  std::int64_t start)
-        : stream_(stream), g_(g), l_(l), bigEndian_(o.TIFFByteOrder != 0),
-          packBits_(WritesPackBits(o)), start_(start), rows_(l, g.GetWidth())
+        : stream_(stream), g_(g), l_(l), bigEndian_(o.TIFFByteOrder != 0), packBits_(WritesPackBits(o)),
+          start_(start), rows_(l, g.GetWidth())
     {
     }
 

@@ -4,7 +4,6 @@
 #include "app/editor/radial_adjust.h"
 #include "app/editor/red_eye.h"
 #include "imagelib/pg_globals.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 #include "support/format_pictures.h"
 
@@ -250,8 +249,8 @@ TEST(SaveOptions, RoundTripThroughTheLibrary)
     o.GammaCorrectOnLoad = true;
     SetCodecOptions(o);
     const TCodecOptions back = CodecOptions();
-    EXPECT_EQ(JPEGQuality, 55);
-    EXPECT_EQ(TIFFCompression, 32773);
+    EXPECT_EQ(CodecOptions().JPEGQuality, 55);
+    EXPECT_EQ(CodecOptions().TIFFCompression, 32773);
     EXPECT_EQ(back.TIFFYResolution.Denominator, 3);
     EXPECT_EQ(back.TIFFResolutionUnit, 1);
     EXPECT_DOUBLE_EQ(static_cast<double>(back.DefaultGamma), 1.8);
