@@ -49,7 +49,8 @@ std::string BuildFileMask(const TFileTypeFlags& Flags)
     return mask;
 }
 
-std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask)
+std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask,
+                                      const std::function<void()>& Check)
 {
     const std::vector<std::string> patterns = SplitMask(Mask);
     std::vector<std::vector<TFileRow>> groups(patterns.size());
@@ -60,7 +61,9 @@ std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::stri
     if (!dir || patterns.empty())
         return {};
     const int dirFd = dirfd(dir.get());
-    while (const dirent* entry = readdir(dir.get())) {
+    for (unsigned seen = 1; const dirent* entry = readdir(dir.get()); ++seen) {
+        if (Check && seen % 256 == 0)
+            Check();
         const char* name = entry->d_name;
         if (name[0] == '.')
             continue;
@@ -108,6 +111,15 @@ std::vector<int> SortOrder(const std::vector<TFileRow>& Rows, int Column, bool A
         return Ascending ? c < 0 : c > 0;
     });
     return order;
+}
+
+std::vector<TFileRow> SortedRows(std::vector<TFileRow> Rows, int Column, bool Ascending)
+{
+    std::vector<TFileRow> sorted;
+    sorted.reserve(Rows.size());
+    for (const int index : SortOrder(Rows, Column, Ascending))
+        sorted.push_back(std::move(Rows[std::size_t(index)]));
+    return sorted;
 }
 
 int DeleteSuccessor(const std::vector<bool>& Selected)

@@ -2,6 +2,7 @@
 // command table.
 
 #include "app/viewer/command_table.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -181,7 +181,7 @@ void TForm1::BuildToolBar()
 
 void TForm1::PopupMenu1Popup()
 {
-    const int selected = int(SLV1->selectedItems().size());
+    const int selected = int(SLV1->SelectedRows().size());
     for (const TCommand& row : CommandTable()) {
         if (!QString(row.Place).startsWith("Popup1"))
             continue;

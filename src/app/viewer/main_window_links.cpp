@@ -1,6 +1,5 @@
 #include "app/viewer/main_window_links.h"
 
-#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/converter/converter_host.h"
 #include "app/converter/frm_convert.h"
@@ -10,12 +9,12 @@
 #include "app/files/files_host.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/thumbs/file_prop_form.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/qt/window_placement.h"
-
-#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -31,11 +30,7 @@ public:
     std::string TreeFolder() override { return form_.ListedFolder(); }
     std::vector<std::string> ListCaptions() override { return Captions(false); }
     std::vector<std::string> SelectedCaptions() override { return Captions(true); }
-    void RefillList() override
-    {
-        form_.FillFileList(form_.SLV1, form_.ListedFolder(), form_.SB1, form_.FileMask());
-        form_.SortFileList(form_.SLV1);
-    }
+    void RefillList() override { form_.FillFileList(form_.SLV1, form_.ListedFolder(), form_.SB1, form_.FileMask()); }
     void Update1Click() override { form_.Update1Click(); }
     bool SelectAndShow(const std::string& Caption) override
     {
@@ -62,12 +57,16 @@ public:
 private:
     std::vector<std::string> Captions(bool SelectedOnly) const
     {
+        const TFileListModel& rows = form_.SLV1->Model();
         std::vector<std::string> captions;
-        for (int i = 0; i < form_.SLV1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = form_.SLV1->topLevelItem(i);
-            if (!SelectedOnly || item->isSelected())
-                captions.push_back(NameCell(*item, 0));
+        if (SelectedOnly) {
+            for (const int row : form_.SLV1->SelectedRows())
+                captions.push_back(rows.Row(row).Name);
+            return captions;
         }
+        captions.reserve(std::size_t(rows.Count()));
+        for (int row = 0; row < rows.Count(); ++row)
+            captions.push_back(rows.Row(row).Name);
         return captions;
     }
 
@@ -76,11 +75,11 @@ private:
 
 std::unique_ptr<TMainWindowHost> host;
 
-// The one selected item of the main list, or nullptr.
-QTreeWidgetItem* OneSelected(TForm1& Form)
+// The one selected row of the main list, or -1.
+int OneSelected(const TForm1& Form)
 {
-    const QList<QTreeWidgetItem*> selected = Form.SLV1->selectedItems();
-    return selected.size() == 1 ? selected.front() : nullptr;
+    const std::vector<int> selected = Form.SLV1->SelectedRows();
+    return selected.size() == 1 ? selected.front() : -1;
 }
 
 void Unlink()
@@ -112,20 +111,24 @@ namespace lumeno {
 
 void MainRenameFile(TForm1& Form)
 {
-    QTreeWidgetItem* item = OneSelected(Form);
-    if (!item)
+    const int row = OneSelected(Form);
+    if (row < 0)
         return;
-    const std::string name = NameCell(*item, 0);
-    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), name)) {
-        SetNameCell(*item, 0, *renamed);
-        Form.FileRenamed(Form.ItemPath(name), Form.ItemPath(*renamed));
+    const std::string folder = Form.ListedFolder();
+    const std::string name = Form.SLV1->Model().Row(row).Name;
+    if (const auto renamed = RenameFileCommand(folder, name)) {
+        // The rows may have been read again while the user typed.
+        const int now = Form.SLV1->Model().Find(name);
+        if (now >= 0 && Form.ListedFolder() == folder)
+            Form.SLV1->Model().Rename(now, *renamed);
+        Form.FileRenamed(TForm1::IncludeBackslash(folder) + name, TForm1::IncludeBackslash(folder) + *renamed);
     }
 }
 
 void MainFileAttributes(TForm1& Form)
 {
-    if (QTreeWidgetItem* item = OneSelected(Form))
-        FileAttributesCommand(Form.ListedFolder(), NameCell(*item, 0));
+    if (const int row = OneSelected(Form); row >= 0)
+        FileAttributesCommand(Form.ListedFolder(), Form.SLV1->Model().Row(row).Name);
 }
 
 void MainAddFolder(TForm1& Form)
@@ -159,12 +162,11 @@ void MainMoveFiles()
 
 void MainConvert(TForm1& Form)
 {
-    QTreeWidgetItem* item = OneSelected(Form);
-    if (!item) {
+    const std::string path = Form.SelectedPath();
+    if (path.empty()) {
         ShowMessage("Click on an image filename first");
         return;
     }
-    const std::string path = Form.ItemPath(item);
     frmConvert()->SetSourceFileName(path);
     if (frmConvert()->isVisible())
         frmConvert()->LoadSourceFile(path);

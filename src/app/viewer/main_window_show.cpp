@@ -2,8 +2,9 @@
 
 #include "app/common/file_list.h"
 #include "app/common/file_operations.h"
-#include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/picture_box.h"
 #include "controls/media/dcavi_play.h"
@@ -14,7 +15,6 @@
 
 #include <QMetaObject>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -38,17 +38,12 @@ void TForm1::FileRenamed(const std::string& From, const std::string& To)
 
 void TForm1::PreReadNext()
 {
-    int first = -1;
-    for (int i = 0; i < SLV1->topLevelItemCount() && first < 0; ++i)
-        if (SLV1->topLevelItem(i)->isSelected())
-            first = i;
-    // Nothing selected, as at start: the user steps on from the file shown.
-    if (first < 0)
-        first = ShownRow();
-    const int next = SlideIndex(SLV1->topLevelItemCount(), first, true);
+    const std::vector<int> selected = SLV1->SelectedRows();
+    // Nothing selected: the user steps on from the file shown.
+    const int next = SLV1->Model().Neighbour(selected.empty() ? ShownRow() : selected.front(), true);
     if (next < 0)
         return;
-    const std::string path = ItemPath(SLV1->topLevelItem(next));
+    const std::string path = RowPath(next);
     if (path == currentFile_ || path == preRead_.Path() || Viewer(ShowExt(path)) != PGImage1)
         return;
     preRead_.Start(path, PGImage1->GetBackGroundColor());
@@ -59,8 +54,7 @@ int TForm1::ShownRow() const
     const std::string name = NameOf(currentFile_);
     if (ItemPath(name) != currentFile_)
         return -1;
-    QTreeWidgetItem* found = FindNameRow(*SLV1, name);
-    return found ? SLV1->indexOfTopLevelItem(found) : -1;
+    return SLV1->Model().Find(name);
 }
 
 void TForm1::ReadFullPicture(const std::string& Path, QSize Full)
@@ -159,7 +153,7 @@ void TForm1::ZoomIn1Click()
 void TForm1::ZoomOut1Click()
 {
     if (OneSelected(SLV1))
-        ShowFile(ItemPath(SLV1->selectedItems().first()));
+        ShowFile(SelectedPath());
 }
 
 void TForm1::AutoZoomClick()

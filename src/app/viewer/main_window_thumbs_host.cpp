@@ -18,7 +18,6 @@ void TMainWindowThumbsHost::RefillMainList()
 {
     TForm1* form = Form1();
     form->FillFileList(form->SLV1, form->ListedFolder(), form->SB1, form->FileMask());
-    form->SortFileList(form->SLV1);
 }
 
 void TMainWindowThumbsHost::ShowSheetCreator()

@@ -30,6 +30,7 @@ TEST_F(MainWindowHost, TakesTheMainWindowsMaskFolderAndList)
 
     Picture("b.png");
     host->RefillMainList();
+    Drain();
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png"}));
 }
 
