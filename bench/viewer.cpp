@@ -394,8 +394,12 @@ void StartInFolderOfFiles(benchmark::State& state)
     }
     for (auto _ : state) {
         for (int round = -1; round < Runs(); ++round) {
-            for (std::size_t i = 0; i < sizes.size(); ++i)
+            // The first run after another program's is the slower: each
+            // folder goes first in every other round.
+            for (std::size_t j = 0; j < sizes.size(); ++j) {
+                const std::size_t i = round % 2 ? sizes.size() - 1 - j : j;
                 RunLumenoInFolder(server, photos[i], folders[i], *sessions[i], round < 0 ? nullptr : &ours[i]);
+            }
             for (TContender& c : peers)
                 c.Run(server, round >= 0);
         }

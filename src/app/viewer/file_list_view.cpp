@@ -11,6 +11,12 @@ namespace lumeno {
 
 namespace {
 
+TFileListView::TLister& Lister()
+{
+    static TFileListView::TLister lister;
+    return lister;
+}
+
 bool StepsThroughRows(int Key)
 {
     switch (Key) {
@@ -35,6 +41,11 @@ TFileListView::TFileListView(QWidget* Parent) : QTreeView(Parent), model_(new TF
 
 TFileListView::~TFileListView() = default;
 
+void TFileListView::SetLister(TLister Lister)
+{
+    lumeno::Lister() = std::move(Lister);
+}
+
 void TFileListView::Fill(const std::string& Folder, const std::string& Mask, int Column, bool Ascending)
 {
     reader_.Stop();
@@ -47,10 +58,10 @@ void TFileListView::Fill(const std::string& Folder, const std::string& Mask, int
     }
     filling_ = true;
     auto rows = std::make_shared<std::vector<TFileRow>>();
+    const TLister list = Lister() ? Lister() : TLister(ListFolderFiles);
     reader_.Start(
-        [rows, Folder, Mask, Column, Ascending](TWorkerTask::TProgress& Progress) {
-            *rows = SortedRows(ListFolderFiles(Folder, Mask, [&Progress] { Progress.Report(0, 0); }), Column,
-                               Ascending);
+        [rows, list, Folder, Mask, Column, Ascending](TWorkerTask::TProgress& Progress) {
+            *rows = SortedRows(list(Folder, Mask, [&Progress] { Progress.Report(0, 0); }), Column, Ascending);
         },
         [](int) {},
         [this, generation, rows, Folder, Column, Ascending](std::exception_ptr Error) {

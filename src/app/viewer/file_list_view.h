@@ -23,6 +23,12 @@ public:
     explicit TFileListView(QWidget* Parent = nullptr);
     ~TFileListView() override;
 
+    // How the worker reads a folder's rows (ListFolderFiles); tests hold
+    // the reading with one of their own. Empty: ListFolderFiles again.
+    using TLister = std::function<std::vector<TFileRow>(const std::string& Folder, const std::string& Mask,
+                                                        const std::function<void()>& Check)>;
+    static void SetLister(TLister Lister);
+
     TFileListModel& Model() const { return *model_; }
     // Lists the files of Folder matching Mask in the order of Column and
     // Ascending. Another folder's rows go at once, and with them what waited
