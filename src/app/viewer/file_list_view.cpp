@@ -3,6 +3,7 @@
 #include "app/viewer/file_list_model.h"
 
 #include <QKeyEvent>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <memory>
@@ -57,15 +58,27 @@ void TFileListView::Fill(const std::string& Folder, const std::string& Mask, int
         model_->Replace(Folder, {});
     }
     filling_ = true;
+    // What was asked for before, such as a picture to show, comes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, Folder, Mask] {
+            if (generation == generation_)
+                Read(generation, Folder, Mask);
+        },
+        Qt::QueuedConnection);
+}
+
+void TFileListView::Read(int Generation, const std::string& Folder, const std::string& Mask)
+{
     auto rows = std::make_shared<std::vector<TFileRow>>();
     const TLister list = Lister() ? Lister() : TLister(ListFolderFiles);
     reader_.Start(
-        [rows, list, Folder, Mask, Column, Ascending](TWorkerTask::TProgress& Progress) {
+        [rows, list, Folder, Mask, Column = sortColumn_, Ascending = sortAscending_](TWorkerTask::TProgress& Progress) {
             *rows = SortedRows(list(Folder, Mask, [&Progress] { Progress.Report(0, 0); }), Column, Ascending);
         },
         [](int) {},
-        [this, generation, rows, Folder, Column, Ascending](std::exception_ptr Error) {
-            if (generation != generation_)
+        [this, Generation, rows, Folder, Column = sortColumn_, Ascending = sortAscending_](std::exception_ptr Error) {
+            if (Generation != generation_)
                 return;
             Arrived(Folder, std::move(*rows), Column, Ascending);
             if (Error)

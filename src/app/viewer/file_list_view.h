@@ -51,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    void Read(int Generation, const std::string& Folder, const std::string& Mask);
     void Arrived(const std::string& Folder, std::vector<TFileRow> Rows, int Column, bool Ascending);
 
     TFileListModel* model_;

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -320,27 +321,28 @@ void TForm1::FormShow()
 
 void TForm1::OpenStartFolder()
 {
-    const auto open = [this](const std::string& folder) {
-        STV1->SetSelection(folder);
-        // Selecting it in the tree has usually listed it already.
-        if (folder != ListedFolder())
-            FillFileList(SLV1, folder, SB1, fileMask_);
-    };
     if (startFile_.empty()) {
         std::string folder = settings_.ReadString("Directory");
         if (folder == "c:\\" || folder == "C:\\")
             folder = SettingDefault("Directory");
         // A bare name would list the working folder's namesake.
         std::error_code ec;
-        if (IsAbsolutePath(folder) && std::filesystem::is_directory(folder, ec))
-            open(folder);
+        if (!IsAbsolutePath(folder) || !std::filesystem::is_directory(folder, ec))
+            return;
+        STV1->SetSelection(folder);
+        // Selecting it in the tree has usually listed it already.
+        if (folder != ListedFolder())
+            FillFileList(SLV1, folder, SB1, fileMask_);
         return;
     }
+    // The picture asked for is shown first; its folder (the argument's own,
+    // even when the tree cannot select it) is read after, and the tree
+    // follows once the picture is on screen.
     const std::string folder = FolderOf(startFile_);
-    open(folder);
-    // The argument's own folder, even when the tree could not select it.
     const std::string path = IncludeBackslash(folder) + NameOf(startFile_);
     ShowFile(path);
+    FillFileList(SLV1, folder, SB1, fileMask_);
+    QMetaObject::invokeMethod(this, [this, folder] { STV1->SetSelection(folder); }, Qt::QueuedConnection);
     // Its row, once listed, is where the keys step on from: they go to the
     // list from the start.
     lastCaption_ = path;

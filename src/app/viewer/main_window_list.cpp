@@ -40,8 +40,9 @@ void TForm1::FillFileList(TFileListView* List, const std::string& Folder, TdfsSt
     });
     if (List != SLV1)
         return;
-    // Whatever took the file shown away, its picture goes with it.
-    if (!currentFile_.empty() && !ItemExists(currentFile_))
+    // Whatever took the file shown away, its picture goes with it; one
+    // still to be loaded says so itself.
+    if (!currentFile_.empty() && !loader_.Pending() && !ItemExists(currentFile_))
         ForgetCurrentFile();
     // The picture shown may have come before its neighbours were listed.
     SLV1->WhenFilled([this] {
