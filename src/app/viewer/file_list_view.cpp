@@ -3,7 +3,6 @@
 #include "app/viewer/file_list_model.h"
 
 #include <QKeyEvent>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <memory>
@@ -50,7 +49,7 @@ void TFileListView::SetLister(TLister Lister)
 void TFileListView::Fill(const std::string& Folder, const std::string& Mask, int Column, bool Ascending)
 {
     reader_.Stop();
-    const int generation = ++generation_;
+    ++generation_;
     sortColumn_ = Column;
     sortAscending_ = Ascending;
     if (Folder != model_->Folder()) {
@@ -58,29 +57,35 @@ void TFileListView::Fill(const std::string& Folder, const std::string& Mask, int
         model_->Replace(Folder, {});
     }
     filling_ = true;
-    // What was asked for before, such as a picture to show, comes first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, Folder, Mask] {
-            if (generation == generation_)
-                Read(generation, Folder, Mask);
-        },
-        Qt::QueuedConnection);
+    request_ = {Folder, Mask};
+    if (!held_)
+        Read();
 }
 
-void TFileListView::Read(int Generation, const std::string& Folder, const std::string& Mask)
+void TFileListView::HoldReading(bool Held)
 {
+    held_ = Held;
+    if (!held_ && request_)
+        Read();
+}
+
+void TFileListView::Read()
+{
+    const std::string folder = request_->first;
+    const std::string mask = request_->second;
+    request_.reset();
     auto rows = std::make_shared<std::vector<TFileRow>>();
     const TLister list = Lister() ? Lister() : TLister(ListFolderFiles);
     reader_.Start(
-        [rows, list, Folder, Mask, Column = sortColumn_, Ascending = sortAscending_](TWorkerTask::TProgress& Progress) {
-            *rows = SortedRows(list(Folder, Mask, [&Progress] { Progress.Report(0, 0); }), Column, Ascending);
+        [rows, list, folder, mask, column = sortColumn_, ascending = sortAscending_](TWorkerTask::TProgress& Progress) {
+            *rows = SortedRows(list(folder, mask, [&Progress] { Progress.Report(0, 0); }), column, ascending);
         },
         [](int) {},
-        [this, Generation, rows, Folder, Column = sortColumn_, Ascending = sortAscending_](std::exception_ptr Error) {
-            if (Generation != generation_)
+        [this, generation = generation_, rows, folder, column = sortColumn_,
+         ascending = sortAscending_](std::exception_ptr Error) {
+            if (generation != generation_)
                 return;
-            Arrived(Folder, std::move(*rows), Column, Ascending);
+            Arrived(folder, std::move(*rows), column, ascending);
             if (Error)
                 std::rethrow_exception(Error);
         });

@@ -10,7 +10,9 @@
 #include <QTreeView>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumeno {
@@ -36,6 +38,9 @@ public:
     void Fill(const std::string& Folder, const std::string& Mask, int Column, bool Ascending);
     // A fill is under way.
     bool Filling() const { return filling_; }
+    // While held, a fill reads nothing; let go, it reads what was asked for
+    // last.
+    void HoldReading(bool Held);
     // Runs Call once the rows under way have arrived; at once when none are.
     void WhenFilled(std::function<void()> Call);
     // Puts the rows in the order of Column and Ascending; rows under way
@@ -51,7 +56,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    void Read(int Generation, const std::string& Folder, const std::string& Mask);
+    void Read();
     void Arrived(const std::string& Folder, std::vector<TFileRow> Rows, int Column, bool Ascending);
 
     TFileListModel* model_;
@@ -59,6 +64,9 @@ private:
     // Results of a fill that was followed by another are dropped.
     int generation_ = 0;
     bool filling_ = false;
+    bool held_ = false;
+    // The folder and mask of a fill whose reading has not started.
+    std::optional<std::pair<std::string, std::string>> request_;
     int sortColumn_ = 0;
     bool sortAscending_ = true;
     std::vector<std::function<void()>> whenFilled_;

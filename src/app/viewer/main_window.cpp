@@ -5,6 +5,7 @@
 #include "app/common/window_holder.h"
 #include "app/editor/editor_host.h"
 #include "app/editor/frm_acquire.h"
+#include "app/viewer/after_first_paint.h"
 #include "app/viewer/app_icon.h"
 #include "app/viewer/file_list_model.h"
 #include "app/viewer/file_list_view.h"
@@ -29,7 +30,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -335,14 +335,18 @@ void TForm1::OpenStartFolder()
             FillFileList(SLV1, folder, SB1, fileMask_);
         return;
     }
-    // The picture asked for is shown first; its folder (the argument's own,
-    // even when the tree cannot select it) is read after, and the tree
-    // follows once the picture is on screen.
+    // The picture asked for is on screen first; then its folder (the
+    // argument's own, even when the tree cannot select it) is read, and the
+    // tree follows.
     const std::string folder = FolderOf(startFile_);
     const std::string path = IncludeBackslash(folder) + NameOf(startFile_);
     ShowFile(path);
+    SLV1->HoldReading(true);
     FillFileList(SLV1, folder, SB1, fileMask_);
-    QMetaObject::invokeMethod(this, [this, folder] { STV1->SetSelection(folder); }, Qt::QueuedConnection);
+    TAfterFirstPaint::Run(*this, [this, folder] {
+        SLV1->HoldReading(false);
+        STV1->SetSelection(folder);
+    });
     // Its row, once listed, is where the keys step on from: they go to the
     // list from the start.
     lastCaption_ = path;
