@@ -335,9 +335,9 @@ void TForm1::OpenStartFolder()
             FillFileList(SLV1, folder, SB1, fileMask_);
         return;
     }
-    // The picture asked for is on screen first; then its folder (the
-    // argument's own, even when the tree cannot select it) is read, and the
-    // tree follows.
+    // The picture asked for is on screen first, then its folder's files
+    // (the argument's own folder, even when the tree cannot select it), and
+    // then the tree selects it.
     const std::string folder = FolderOf(startFile_);
     const std::string path = IncludeBackslash(folder) + NameOf(startFile_);
     ShowFile(path);
@@ -345,7 +345,10 @@ void TForm1::OpenStartFolder()
     FillFileList(SLV1, folder, SB1, fileMask_);
     TAfterFirstPaint::Run(*this, [this, folder] {
         SLV1->HoldReading(false);
-        STV1->SetSelection(folder);
+        SLV1->WhenFilled([this, folder] {
+            repaint();
+            STV1->SetSelection(folder);
+        });
     });
     // Its row, once listed, is where the keys step on from: they go to the
     // list from the start.
