@@ -2,10 +2,13 @@
 // 4000 x 3000 camera-like photo painted on the screen of a private X server
 // under a window manager, beside qimgv, feh and nsxiv in the same run (run the
 // benchmark under taskset to pin them all to the same CPUs), started from an
-// empty folder and from one of 10,000 files; stepping through large photos
-// with the keyboard. Then, inside the process: filling and sorting a list of
-// 10,000 files; stepping between large JPEGs.
+// empty folder and from one of 10,000 files, and on the first file of a
+// folder of 20 and of 50,000 files, with the time its whole list takes;
+// stepping through large photos with the keyboard. Then, inside the process:
+// filling and sorting a list of 10,000 files; stepping between large JPEGs.
+// LUMENO_BENCH_PROGRAM races another build of the program instead of this one.
 
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "bench_support.h"
 #include "imagelib/parallel_ranges.h"
@@ -17,7 +20,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -503,6 +505,8 @@ void FillAndSort(benchmark::State& state)
     for (auto _ : state) {
         best = std::min(best, bench::BestMs(1, [&] {
             form.FillFileList(form.SLV1, folder, nullptr, form.FileMask());
+            while (form.SLV1->Filling())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             form.SLV1ColumnClick(column);
         }));
     }
