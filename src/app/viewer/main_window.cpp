@@ -412,7 +412,7 @@ void TForm1::WriteSetting(const std::string& Key, const std::string& Name, const
 
 bool TForm1::OneSelected(const TFileListView* List)
 {
-    return List->selectionModel()->selectedRows().size() == 1;
+    return List->SelectedRows().size() == 1;
 }
 
 std::string TForm1::Folder() const
