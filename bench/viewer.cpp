@@ -220,6 +220,23 @@ int Runs()
     return runs ? std::max(1, std::atoi(runs)) : 11;
 }
 
+// False, and the benchmark skipped, when the private X server did not start.
+bool ServerRuns(benchmark::State& State, const TXServer& Server)
+{
+    if (!Server.Ok())
+        State.SkipWithError("Xvfb with openbox could not be started");
+    return Server.Ok();
+}
+
+// What a race timed, on which screen, and how busy the machine was.
+void PrintHeading(const std::string& What, const TXServer& Server, const std::string& LoadBefore)
+{
+    std::printf("%s, %d runs each after one to warm up, in turn\n", What.c_str(), Runs());
+    std::printf("  screen %dx%d on %s under openbox; CPUs available: %d; load average before %s, after %s\n",
+                Server.Width(), Server.Height(), Server.Name().c_str(), AvailableCpus(), LoadBefore.c_str(),
+                LoadAverage().c_str());
+}
+
 void PrintRace(const std::vector<TContender>& Race)
 {
     std::printf("  %-30s %8s %8s %8s %8s  %s\n", "program", "median", "min", "max", "peak MB", "command (working folder)");
@@ -248,10 +265,8 @@ void PrintRatio(benchmark::State& State, const std::string& Counter, const std::
 void StartToPhotoPainted(benchmark::State& state)
 {
     TXServer server;
-    if (!server.Ok()) {
-        state.SkipWithError("Xvfb with openbox could not be started");
+    if (!ServerRuns(state, server))
         return;
-    }
     // Before making the photo and the 10,000 files weighs on it.
     const std::string loadBefore = LoadAverage();
     const std::string photo = KeyedPhoto(KeyedPhotoFolder("viewer_photo") / "photo.jpg", PhotoKeys[0], 0);
@@ -279,10 +294,7 @@ void StartToPhotoPainted(benchmark::State& state)
             for (TContender& c : race)
                 c.Run(server, true);
     }
-    std::printf("spawn -> photo painted (ms), %d runs each after one to warm up, in turn\n", Runs());
-    std::printf("  screen %dx%d on %s under openbox; CPUs available: %d; load average before %s, after %s\n",
-                server.Width(), server.Height(), server.Name().c_str(), AvailableCpus(), loadBefore.c_str(),
-                LoadAverage().c_str());
+    PrintHeading("spawn -> photo painted (ms)", server, loadBefore);
     std::printf("  photo %s: 4000 x 3000, %.2f MB\n", photo.c_str(), double(fs::file_size(photo)) / 1e6);
     PrintRace(race);
     const TSamples& ours = race[0].Samples;
@@ -369,10 +381,8 @@ void RunLumenoInFolder(const TXServer& Server, const std::string& Photo, const s
 void StartInFolderOfFiles(benchmark::State& state)
 {
     TXServer server;
-    if (!server.Ok()) {
-        state.SkipWithError("Xvfb with openbox could not be started");
+    if (!ServerRuns(state, server))
         return;
-    }
     const std::string loadBefore = LoadAverage();
     const std::vector<int> sizes = {20, 50000};
     std::vector<std::string> folders, photos;
@@ -406,10 +416,7 @@ void StartInFolderOfFiles(benchmark::State& state)
                 c.Run(server, round >= 0);
         }
     }
-    std::printf("started on the first file of a folder (ms), %d runs each after one to warm up, in turn\n", Runs());
-    std::printf("  screen %dx%d on %s under openbox; CPUs available: %d; load average before %s, after %s\n",
-                server.Width(), server.Height(), server.Name().c_str(), AvailableCpus(), loadBefore.c_str(),
-                LoadAverage().c_str());
+    PrintHeading("started on the first file of a folder (ms)", server, loadBefore);
     std::vector<TContender> table;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string count = std::to_string(sizes[i]);
@@ -442,10 +449,8 @@ constexpr int FirstFileX = 35, FirstFileY = 182;
 void StepThroughPhotos(benchmark::State& state)
 {
     TXServer server;
-    if (!server.Ok()) {
-        state.SkipWithError("Xvfb with openbox could not be started");
+    if (!ServerRuns(state, server))
         return;
-    }
     const fs::path folder = KeyedPhotoFolder("viewer_stepping");
     for (int i = 0; i < 5; ++i)
         KeyedPhoto(folder / ("step" + std::to_string(i) + ".jpg"), PhotoKeys[i], i + 1);
