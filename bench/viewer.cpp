@@ -445,7 +445,9 @@ constexpr int FirstFileX = 35, FirstFileY = 182;
 
 // Stepping through five large photos with the Down key in the file list,
 // from the first step after start: steadily (the picture has been looked at
-// for a moment) and fast (a key 100 ms after each picture is painted).
+// for a moment) and fast (a key 100 ms after each picture is painted); the
+// memory the process took by the first key, started among photos, and by
+// the last picture.
 void StepThroughPhotos(benchmark::State& state)
 {
     TXServer server;
@@ -459,6 +461,7 @@ void StepThroughPhotos(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [label, lookMs] : {std::pair{"steady", 600}, std::pair{"fast", 100}}) {
             TSamples steps, first;
+            std::vector<double> startMb, steppedMb;
             // Run -1 warms up, as in the start race: the first key typed on a
             // new server reaches the program late.
             for (int run = -1; run < Runs(); ++run) {
@@ -470,6 +473,8 @@ void StepThroughPhotos(benchmark::State& state)
                 // The user clicks the first file, the one shown (which shows
                 // nothing new), and steps on with the keyboard.
                 std::this_thread::sleep_for(std::chrono::milliseconds(lookMs));
+                if (run >= 0)
+                    startMb.push_back(double(viewer.PeakKb()) / 1024);
                 server.ClickInActiveWindow(FirstFileX, FirstFileY);
                 for (int i = 1; i < 5; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(lookMs));
@@ -482,13 +487,18 @@ void StepThroughPhotos(benchmark::State& state)
                     if (i == 1)
                         first.Add(ms, 0);
                 }
+                if (run >= 0)
+                    steppedMb.push_back(double(viewer.PeakKb()) / 1024);
             }
             std::printf("stepping %-6s (key %3d ms after the picture): mean %6.1f ms  median %6.1f  worst %6.1f  "
                         "first step after start mean %6.1f  (%zu steps, %d missed)\n",
                         label, lookMs, steps.Mean(), steps.Median(), steps.Max(), first.Mean(), steps.Ms.size(),
                         steps.Missed);
+            std::printf("  peak memory (median): %.1f MB by the first key, %.1f MB by the last picture\n",
+                        TSamples::Median(startMb), TSamples::Median(steppedMb));
             state.counters[std::string(label) + "_mean_ms"] = steps.Mean();
             state.counters[std::string(label) + "_worst_ms"] = steps.Max();
+            state.counters[std::string(label) + "_start_peak_mb"] = TSamples::Median(startMb);
         }
     }
     std::printf("  %s in %s on %s under openbox; load average %s\n", argv[1].c_str(), folder.c_str(),
@@ -530,6 +540,8 @@ void NextImage(benchmark::State& state)
     form.SetStartFile(folder + "/photo0.jpg");
     form.show();
     WaitForLoads(form, 1);
+    // The user clicks the row of the photo shown, which shows nothing new.
+    form.SelectFileInList(folder + "/photo0.jpg");
     double worst = 0, total = 0;
     for (auto _ : state) {
         // The picture is looked at for a moment, the program's event loop

@@ -26,6 +26,11 @@ LUMENO_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 LUMENO_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 
 // The file errors of the streams, naming the user's file and the system's reason.
+[[noreturn]] inline void RaiseCannotOpen(const std::string& fileName, const std::string& reason)
+{
+    throw EFOpenError("Cannot open file " + fileName + ". " + reason);
+}
+
 [[noreturn]] inline void RaiseCannotCreate(const std::string& fileName, int err)
 {
     throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(err));
@@ -34,6 +39,12 @@ LUMENO_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 [[noreturn]] inline void RaiseCannotWrite(const std::string& fileName, int err)
 {
     throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(err));
+}
+
+// A window's own text, then the reason the system or the library gave.
+inline std::string WithReason(const std::string& text, const std::string& reason)
+{
+    return reason.empty() ? text : text + ": " + reason;
 }
 
 // A broken precondition of a component (the class library's Assert).

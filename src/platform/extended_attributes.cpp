@@ -54,27 +54,35 @@ bool ReadValue(int fd, const std::string& name, std::string& value)
     }
 }
 
-bool Carry(int from, int to, const std::string& name)
+bool Carry(int from, int to, const std::string& name, TNewPlace place)
 {
+    const bool carried = name == kAccessAcl || name.rfind("user.", 0) == 0;
+    if (!carried && place == TNewPlace::OtherFileSystem)
+        return true;
     std::string value;
     if (!ReadValue(from, name, value))
         return false;
-    if (name == kAccessAcl || name.rfind("user.", 0) == 0)
-        return ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
+    if (carried)
+        // A file system that keeps none has none after a move within it either.
+        return ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0 ||
+               (place == TNewPlace::OtherFileSystem && errno == ENOTSUP);
     // The system's own (a security label): kept where the new file got the same.
     std::string given;
-    return ReadValue(to, name, given) && given == value;
+    if (ReadValue(to, name, given) && given == value)
+        return true;
+    errno = EPERM;
+    return false;
 }
 
 } // namespace
 
-bool CarryAclAndUserAttributes(int from, int to)
+bool CarryAclAndUserAttributes(int from, int to, TNewPlace place)
 {
     std::vector<std::string> names;
     if (!ListNames(from, names))
         return false;
     for (const std::string& name : names)
-        if (!Carry(from, to, name))
+        if (!Carry(from, to, name, place))
             return false;
     if (std::find(names.begin(), names.end(), kAccessAcl) != names.end())
         return true;

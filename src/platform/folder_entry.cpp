@@ -1,6 +1,7 @@
 #include "platform/folder_entry.h"
 
 #include "platform/absolute_path.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +146,7 @@ int TFolderEntry::OpenUnnamed(mode_t mode) const
 
 int TFolderEntry::LinkUnnamed(int fd, const std::string& name) const
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string self = NameOfOpenFile(fd);
     if (::linkat(AT_FDCWD, self.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (errno != ENOENT)

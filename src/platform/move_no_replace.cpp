@@ -1,8 +1,9 @@
 #include "platform/move_no_replace.h"
 
 #include "platform/absolute_path.h"
+#include "platform/extended_attributes.h"
 #include "platform/fd.h"
-#include "platform/folder_entry.h"
+#include "platform/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -76,47 +77,61 @@ int RenameNoReplace(const std::string& From, const std::string& To)
     return std::rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
 }
 
-int CopyFileNoReplace(const std::string& From, const std::string& To)
+namespace {
+
+// What a copy takes over from its source besides mode and times.
+int CarryAttributes(int In, int Out, bool Move)
+{
+    // A rename keeps the ACL and user attributes; a copy gets its folder's.
+    if (!Move)
+        return 0;
+    errno = 0;
+    if (CarryAclAndUserAttributes(In, Out, TNewPlace::OtherFileSystem))
+        return 0;
+    return errno != 0 ? errno : EPERM;
+}
+
+// Copies From, opened as it is judged, into a new file To; a move's copy
+// carries what a rename would keep, and its source goes once the copy is
+// whole.
+int CopyOrMove(const std::string& From, const std::string& To, bool Move)
 {
     if (!AreAbsolutePaths(From, To))
         return EINVAL;
-    TFd in(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0)
-        return errno;
+    TFd in(OpenRegularFile(From, O_RDONLY));
     struct stat st {};
-    if (::fstat(in.Get(), &st) != 0)
+    if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0)
         return errno;
-    if (!S_ISREG(st.st_mode))
-        return EISDIR;
-    TFd out(::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
+    // Private until it is whole and has its mode: user attributes need a
+    // file the owner may write.
+    TFd out(::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.Get() < 0)
         return errno;
     int error = CopyData(in.Get(), out.Get());
     if (error == 0)
+        error = CarryAttributes(in.Get(), out.Get(), Move);
+    if (error == 0)
         error = KeepModeAndTimes(st, out.Get());
     if (error == 0 && ::fsync(out.Get()) != 0)
         error = errno;
+    // A source still being written gives a copy of no one moment of it.
     struct stat written {};
     if (error == 0 && ::fstat(out.Get(), &written) == 0 && written.st_size != st.st_size)
-        error = EIO;
+        error = EBUSY;
     if (out.Close() != 0 && error == 0)
         error = errno;
-    if (error != 0)
+    if (error != 0) {
         ::unlink(To.c_str());
-    return error;
+        return error;
+    }
+    return Move ? RemoveCopiedSource(From, st, To) : 0;
 }
 
-int KeepModeAndTimes(const struct stat& Source, const std::string& To)
+} // namespace
+
+int CopyFileNoReplace(const std::string& From, const std::string& To)
 {
-    TFolderEntry entry;
-    if (const int error = entry.Walk(To))
-        return error;
-    // Changing the mode and times asks for ownership, not access: either way
-    // of opening serves.
-    TFd file(entry.Open(O_RDONLY));
-    if (file.Get() < 0 && errno == EACCES)
-        file = TFd(entry.Open(O_WRONLY));
-    return file.Get() < 0 ? errno : KeepModeAndTimes(Source, file.Get());
+    return CopyOrMove(From, To, false);
 }
 
 int KeepModeAndTimes(const struct stat& Source, int To)
@@ -149,14 +164,7 @@ int RemoveCopiedSource(const std::string& From, const struct stat& Before, const
 
 int MoveFileByCopy(const std::string& From, const std::string& To)
 {
-    if (!AreAbsolutePaths(From, To))
-        return EINVAL;
-    struct stat before {};
-    if (::stat(From.c_str(), &before) != 0)
-        return errno;
-    if (const int error = CopyFileNoReplace(From, To))
-        return error;
-    return RemoveCopiedSource(From, before, To);
+    return CopyOrMove(From, To, true);
 }
 
 int MoveFileNoReplace(const std::string& From, const std::string& To)

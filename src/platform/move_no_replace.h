@@ -14,22 +14,21 @@ namespace lumeno {
 // across file systems.
 int RenameNoReplace(const std::string& From, const std::string& To);
 
-// Copies a file into a new file To (exclusive create, flushed to disk) with
-// its mode and times; a failed copy leaves no To behind.
+// Copies a regular file into a new file To (exclusive create, flushed to
+// disk) with its mode and times; a failed copy leaves no To behind.
+// Everything after opening From is done with the file it opened. EBUSY when
+// From grew or shrank during the copy.
 int CopyFileNoReplace(const std::string& From, const std::string& To);
 
-// Renames; across file systems copies, checks the copy's size, and only
-// then removes the source (a source that cannot be removed takes its copy
-// back out; one that changed during the copy stays beside it: EBUSY).
-// Files only.
+// Renames; across file systems copies, with the ACL and user attributes a
+// rename keeps (where the other file system keeps them), checks the copy's
+// size, and only then removes the source (a source that cannot be removed
+// takes its copy back out; one that changed during the copy stays beside
+// it: EBUSY). Files only.
 int MoveFileNoReplace(const std::string& From, const std::string& To);
 
-// Gives To the owner (where the process may), mode and times that Source
-// (a file's stat) records, as cp -p does. To is reached as a save reaches
-// its file (following the links a save follows) and then changed through
-// one descriptor. 0 or an errno value.
-int KeepModeAndTimes(const struct stat& Source, const std::string& To);
-// The same for the open file To.
+// Gives the open file To the owner (where the process may), mode and times
+// that Source (a file's stat) records, as cp -p does. 0 or an errno value.
 int KeepModeAndTimes(const struct stat& Source, int To);
 
 // Removes From, just copied to To, unless it changed since Before (its stat

@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "platform/extended_attributes.h"
 #include "platform/in_place_write.h"
+#include "platform/regular_file.h"
 #include "platform/stop_signals_blocked.h"
 
 #include <algorithm>
@@ -90,27 +91,20 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
 {
-    // Non-blocking only for open() itself: a pipe would wait there for its
-    // other end. Anything but a regular file is refused, as a pipe or device
-    // can hang a reader or never end.
-    int flags = O_CLOEXEC | O_NONBLOCK;
+    int flags = 0;
     switch (mode) {
     case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
     case TFileMode::fmOpenWrite: flags |= O_WRONLY; break;
     case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
     case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    const int fd = ::open(fileName.c_str(), flags, 0666);
-    struct stat st {};
-    const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-    if (!regular) {
-        const int error = fd < 0 ? errno : EINVAL;
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = OpenRegularFile(fileName, flags, 0666);
+    if (fd < 0) {
+        const int error = errno;
         if (mode == TFileMode::fmCreate)
             RaiseCannotCreate(fileName, error);
-        throw EFOpenError("Cannot open file " + fileName);
+        // What opened but is no plain file comes back as EINVAL.
+        RaiseCannotOpen(fileName, error == EINVAL ? "It is not a plain file" : std::strerror(error));
     }
     OpenFd(fd, fileName, mode != TFileMode::fmOpenRead);
 }
@@ -119,8 +113,9 @@ void TFileStream::OpenFd(int fd, const std::string& fileName, bool writable)
 {
     file_ = ::fdopen(fd, writable ? "r+b" : "rb");
     if (!file_) {
+        const int error = errno;
         ::close(fd);
-        throw EFOpenError("Cannot open file " + fileName);
+        RaiseCannotOpen(fileName, std::strerror(error));
     }
     fileName_ = fileName;
     buffer_.resize(kFileBufferSize);

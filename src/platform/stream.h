@@ -61,6 +61,8 @@ public:
     void SetSize(std::int64_t newSize) override;
 
     const std::string& FileName() const { return fileName_; }
+    // The descriptor of the open file.
+    int Handle() const { return ::fileno(file_); }
     // Flushes buffered output and closes; raises EWriteError when the data
     // could not be written. The destructor closes silently.
     void Close();

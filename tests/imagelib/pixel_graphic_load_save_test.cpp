@@ -9,18 +9,10 @@
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <poll.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lumeno {
 namespace {
@@ -108,72 +100,6 @@ void FillNoise24(TPixelGraphic& g, int w, int h)
             state = state * 1664525u + 1013904223u;
             g.SetPixel(x, y, static_cast<TColor>(state >> 8));
         }
-}
-
-// The child's exit status where no file system may be mounted.
-constexpr int NoMountStatus = 77;
-
-// What the child writes to Pipe until it closes it, or a minute has passed.
-std::string ReadReport(int Pipe, bool& TimedOut)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::string report;
-    char chunk[4096];
-    TimedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready{Pipe, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            TimedOut = true;
-            return report;
-        }
-        const ssize_t got = ::read(Pipe, chunk, sizeof chunk);
-        if (got <= 0)
-            return report;
-        report.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
-// Runs Work in a child process that sees Folder as a new 64 KiB tmpfs of its
-// own, so a disk fills up without touching anyone else's; returns what Work
-// reports, followed by the cause when the child failed or hung, or nothing
-// where no file system may be mounted.
-std::optional<std::string> OnAFullDisk(const std::string& Folder, const std::function<std::string()>& Work)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(NoMountStatus);
-        const std::string report = Work();
-        const bool sent = ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    bool timedOut = false;
-    const std::string report = child > 0 ? ReadReport(pipeEnds[0], timedOut) : "no child process";
-    ::close(pipeEnds[0]);
-    if (child < 0)
-        return report;
-    if (timedOut)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMountStatus)
-        return std::nullopt;
-    if (timedOut)
-        return report + "child hung";
-    if (WIFSIGNALED(status))
-        return report + "child killed by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0)
-        return report + "child exited with " + std::to_string(WEXITSTATUS(status));
-    return report;
 }
 
 class LoadSave : public ::testing::Test {
@@ -418,7 +344,7 @@ TEST_F(LoadSave, ASaveOntoAFullDiskNamesTheFileAndTheReason)
     const std::vector<std::string> names = {dir_.File("full.bmp"), dir_.File("full.png"),
                                             dir_.File("full.jpg"), dir_.File("full.tif"),
                                             dir_.File("full.tga")};
-    const std::optional<std::string> report = OnAFullDisk(dir_.Path(), [&] {
+    const std::optional<std::string> report = test::OnAFullDisk(dir_.Path(), [&] {
         std::string lines;
         for (const std::string& name : names) {
             try {

@@ -1,5 +1,7 @@
 #include "platform/move_no_replace.h"
 #include "shared_folders.h"
+#include "support/fifo_guard.h"
+#include "support/scratch_mount.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <future>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -71,6 +74,18 @@ TEST_F(MoveNoReplace, MoveByCopyRemovesTheSourceOnlyAfterTheCopy)
     EXPECT_TRUE(fs::exists(dir.File("c")));
 }
 
+// Copying once opened a pipe at the source's name and waited there for a
+// writer.
+TEST_F(MoveNoReplace, APipeIsNeitherCopiedNorMovedAndNeverWaitedOn)
+{
+    const test::FifoGuard pipe(dir.File("pipe.jpg"));
+    for (const auto copy : {CopyFileNoReplace, MoveFileByCopy}) {
+        EXPECT_NE(copy(pipe.Path(), dir.File("c")), 0);
+        EXPECT_FALSE(fs::exists(dir.File("c")));
+    }
+    EXPECT_FALSE(pipe.Released()) << "open() waited for a writer";
+}
+
 struct stat StatOf(const std::string& path)
 {
     struct stat st {};
@@ -96,46 +111,34 @@ TEST_F(MoveNoReplace, CopiesKeepModeAndTimes)
 
 constexpr uid_t kNobody = test::kUnprivilegedUser;
 constexpr uid_t kOtherUser = 4242;
+constexpr const char* kAcl = "system.posix_acl_access";
 
 // Keeping a copy's mode and times once followed any link at the copy's
 // name, so another user's link in a shared folder gave the user's own
-// private file the mode of the copy's source.
-TEST_F(MoveNoReplace, KeepModeAndTimesFollowsOnlyTheLinksASaveFollows)
+// private file the mode of the copy's source. A copy claims its name
+// exclusively, so no link there leads it anywhere.
+TEST_F(MoveNoReplace, ALinkAtTheTargetNeverLeadsACopyElsewhere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "two users need root to set up";
     const test::SharedFolders folders;
     const std::string precious = folders.UserFile("precious.jpg", {'p'});
-    const std::string copy = (folders.Shared() / "copy.jpg").string();
-    test::WriteFileBytes(copy, {'c'});
-    ASSERT_EQ(::chown(copy.c_str(), kNobody, kNobody), 0);
-    ::chmod(copy.c_str(), 0600);
-    struct stat source = StatOf(dir.File("a"));
-    source.st_mode = S_IFREG | 0644;
-    source.st_uid = source.st_gid = kNobody;
-    source.st_mtim = {1000000000, 0};
-    const struct {
-        std::string To;
-        int Result;
-        std::string Changed;
-    } rows[] = {
-        {folders.Link("planted.jpg", precious, kOtherUser), EACCES, ""},
-        {copy, 0, copy},
-        {folders.Link("mine.jpg", precious, kNobody), 0, precious},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(test::RunUnprivileged([&] { return KeepModeAndTimes(source, row.To); }), row.Result) << row.To;
-        for (const std::string& file : {precious, copy}) {
-            const struct stat st = StatOf(file);
-            const bool changed = file == row.Changed;
-            EXPECT_EQ(st.st_mode & 07777, changed ? 0644u : 0600u) << row.To << " " << file;
-            EXPECT_EQ(st.st_mtim.tv_sec == source.st_mtim.tv_sec, changed) << row.To << " " << file;
-        }
-        if (!row.Changed.empty()) {
-            ::chmod(row.Changed.c_str(), 0600);
-            ::utimensat(AT_FDCWD, row.Changed.c_str(), nullptr, 0);
+    const std::string source = folders.UserFile("source.jpg", {'s'});
+    ::chmod(source.c_str(), 0644);
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    const std::string links[] = {folders.Link("planted.jpg", precious, kOtherUser),
+                                 folders.Link("mine.jpg", precious, kNobody)};
+    for (const std::string& link : links) {
+        for (const auto copy : {CopyFileNoReplace, MoveFileByCopy}) {
+            EXPECT_EQ(test::RunUnprivileged([&] { return copy(source, link); }), EEXIST) << link;
+            const struct stat st = StatOf(precious);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << link;
+            EXPECT_NE(st.st_mtim.tv_sec, times[1].tv_sec) << link;
+            EXPECT_EQ(test::ReadFileBytes(precious), Bytes{'p'}) << link;
         }
     }
+    EXPECT_EQ(test::ReadFileBytes(source), Bytes{'s'});
 }
 
 // A line appended while a move copied the file was once in neither file.
@@ -185,6 +188,75 @@ TEST_F(MoveNoReplace, MovesAcrossFileSystems)
     EXPECT_EQ(MoveFileNoReplace(dir.File("b"), other + "/b"), EEXIST);
     EXPECT_EQ(test::ReadFileBytes(dir.File("b")), (Bytes{'b'}));
     fs::remove_all(other);
+}
+
+// The value of a file's attribute; "none" when it has none.
+std::string Attribute(const std::string& path, const char* name)
+{
+    std::string value(4096, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? "none" : value.substr(0, static_cast<std::size_t>(size));
+}
+
+// A move to another file system once left the file's ACL and user
+// attributes behind, and gave it its new folder's default ACL, where a
+// rename keeps what the file carries.
+TEST_F(MoveNoReplace, AMoveAcrossFileSystemsCarriesTheAclAndUserAttributes)
+{
+    if (!test::HaveTool("setfacl"))
+        GTEST_SKIP() << "setfacl missing";
+    const test::ScratchMount tmpfs(dir.File("tmpfs"), "1m");
+    const test::ScratchMount ramfs(dir.File("ramfs"), "ramfs", "mode=0755");
+    if (!tmpfs.Mounted() || !ramfs.Mounted())
+        GTEST_SKIP() << "cannot mount here";
+    ASSERT_EQ(test::Run("setfacl -d -m u:4242:rw '" + tmpfs.Folder() + "'"), 0);
+    test::WriteFileBytes(dir.File("c"), {'c'});
+    for (const char* name : {"a", "c"}) {
+        ASSERT_EQ(test::Run("setfacl -m u:" + std::to_string(kNobody) + ":r '" + dir.File(name) + "'"), 0);
+        ASSERT_EQ(::setxattr(dir.File(name).c_str(), "user.xdg.tags", "red", 3, 0), 0);
+    }
+    ::chmod(dir.File("a").c_str(), 0640);
+    const std::string acl = Attribute(dir.File("a"), kAcl);
+    ASSERT_NE(acl, "none");
+    const struct {
+        std::string Name;
+        std::string To;
+        std::string Acl;
+        std::string Tags;
+        mode_t Mode;
+    } rows[] = {
+        {"a", tmpfs.File("a"), acl, "red", 0640},
+        {"b", tmpfs.File("b"), "none", "none", 0644},
+        // A file system that keeps neither: moved all the same.
+        {"c", ramfs.File("c"), "none", "none", 0644},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(MoveFileNoReplace(dir.File(row.Name), row.To), 0) << row.To;
+        EXPECT_FALSE(fs::exists(dir.File(row.Name))) << row.To;
+        EXPECT_EQ(Attribute(row.To, kAcl), row.Acl) << row.To;
+        EXPECT_EQ(Attribute(row.To, "user.xdg.tags"), row.Tags) << row.To;
+        EXPECT_EQ(StatOf(row.To).st_mode & 07777, row.Mode) << row.To;
+    }
+}
+
+// User attributes ask for a file its owner may write, so the copy takes
+// them before it takes a read-only mode.
+TEST_F(MoveNoReplace, AUsersReadOnlyFileMovesWithItsAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the user needs root to set up";
+    const test::SharedFolders folders;
+    const test::ScratchMount tmpfs((folders.Home() / "tmpfs").string(), "tmpfs",
+                                   "size=1m,uid=" + std::to_string(kNobody));
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "cannot mount here";
+    const std::string source = folders.UserFile("a.jpg", {'a'});
+    ASSERT_EQ(::setxattr(source.c_str(), "user.xdg.tags", "red", 3, 0), 0);
+    ::chmod(source.c_str(), 0444);
+    EXPECT_EQ(test::RunUnprivileged([&] { return MoveFileNoReplace(source, tmpfs.File("a.jpg")); }), 0);
+    EXPECT_EQ(Attribute(tmpfs.File("a.jpg"), "user.xdg.tags"), "red");
+    EXPECT_EQ(StatOf(tmpfs.File("a.jpg")).st_mode & 07777, 0444u);
+    EXPECT_FALSE(fs::exists(source));
 }
 
 TEST_F(MoveNoReplace, RelativePathsAreRefusedWhateverTheWorkingFolder)

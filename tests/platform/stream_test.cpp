@@ -78,7 +78,7 @@ TEST(FileStream, PipesDevicesAndFoldersAreRefusedWithoutWaiting)
             TFileStream stream(pipe.Path(), mode);
             ADD_FAILURE() << "a pipe was opened";
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + pipe.Path());
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + pipe.Path() + ". It is not a plain file");
         }
     }
     EXPECT_FALSE(pipe.Released()) << "open() waited for a writer";

@@ -1,13 +1,18 @@
 #include "support/test_env.h"
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <grp.h>
 #include <iterator>
 #include <linux/magic.h>
+#include <poll.h>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -77,6 +82,16 @@ int Run(const std::string& commandLine)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int ThreadCount()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
 std::string RunOutput(const std::string& commandLine)
 {
     std::string out;
@@ -101,6 +116,72 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+
+// The child's exit status where no file system may be mounted.
+constexpr int NoMountStatus = 77;
+
+// What the child writes to Pipe until it closes it, or a minute has passed.
+std::string ReadReport(int Pipe, bool& TimedOut)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string report;
+    char chunk[4096];
+    TimedOut = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{Pipe, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            TimedOut = true;
+            return report;
+        }
+        const ssize_t got = ::read(Pipe, chunk, sizeof chunk);
+        if (got <= 0)
+            return report;
+        report.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+std::optional<std::string> OnAFullDisk(const std::string& Folder, const std::function<std::string()>& Work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(NoMountStatus);
+        const std::string report = Work();
+        const bool sent = ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    bool timedOut = false;
+    const std::string report = child > 0 ? ReadReport(pipeEnds[0], timedOut) : "no child process";
+    ::close(pipeEnds[0]);
+    if (child < 0)
+        return report;
+    if (timedOut)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMountStatus)
+        return std::nullopt;
+    if (timedOut)
+        return report + "child hung";
+    if (WIFSIGNALED(status))
+        return report + "child killed by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0)
+        return report + "child exited with " + std::to_string(WEXITSTATUS(status));
+    return report;
 }
 
 WorkingFolder::WorkingFolder(const fs::path& folder) : saved_(fs::current_path())

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -55,6 +56,9 @@ int Run(const std::string& commandLine);
 // Runs a shell command line and returns what it wrote to standard output.
 std::string RunOutput(const std::string& commandLine);
 
+// The threads this process runs now.
+int ThreadCount();
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
@@ -94,5 +98,12 @@ private:
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at a private
 // folder for the whole test process (called by the test mains).
 void IsolateUserFolders();
+
+// Runs Work in a child process that sees Folder as a new 64 KiB tmpfs of its
+// own, so a disk fills up without touching anyone else's; returns what Work
+// reports, followed by the cause when the child failed or hung, or nothing
+// where no file system may be mounted. Keep Work to plain file work: the
+// child is a fork of a threaded process.
+std::optional<std::string> OnAFullDisk(const std::string& Folder, const std::function<std::string()>& Work);
 
 } // namespace lumeno::test

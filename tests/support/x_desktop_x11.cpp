@@ -195,6 +195,71 @@ std::vector<unsigned long> XDesktop::RootWindows(const char* Property) const
     return windows;
 }
 
+namespace {
+
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Runs Query with X errors ignored: a window gone meanwhile is no reason to
+// end the tests.
+template <class TQuery> auto IgnoringErrors(Display* display, TQuery Query)
+{
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(IgnoreError);
+    const auto result = Query();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return result;
+}
+
+// The four values of the window's _NET_FRAME_EXTENTS: left, right, top, bottom.
+bool FrameExtents(Display* display, Window window, long (&extents)[4])
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 4;
+    if (read)
+        for (int i = 0; i < 4; ++i)
+            extents[i] = reinterpret_cast<const long*>(data)[i];
+    if (data)
+        XFree(data);
+    return read;
+}
+
+} // namespace
+
+bool XDesktop::Framed(unsigned long Client, Rect& Frame) const
+{
+    if (!display_)
+        return false;
+    long extents[4] = {};
+    Window root = None, child = None;
+    int x = 0, y = 0, rootX = 0, rootY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    const bool framed = IgnoringErrors(display_, [&] {
+        return FrameExtents(display_, Client, extents) &&
+               XGetGeometry(display_, Client, &root, &x, &y, &width, &height, &border, &depth) &&
+               XTranslateCoordinates(display_, Client, root, 0, 0, &rootX, &rootY, &child);
+    });
+    if (framed)
+        Frame = {rootX - int(extents[0]), rootY - int(extents[2]), int(width) + int(extents[0] + extents[1]),
+                 int(height) + int(extents[2] + extents[3])};
+    return framed;
+}
+
+void XDesktop::MapAgain(unsigned long Client) const
+{
+    if (display_)
+        IgnoringErrors(display_, [&] { return XMapWindow(display_, Client); });
+}
+
 XDesktop* TheXDesktop()
 {
     return theDesktop;

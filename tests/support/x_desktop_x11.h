@@ -57,6 +57,22 @@ public:
     // The client windows the manager holds, bottom to top.
     std::vector<unsigned long> Stacking() const { return RootWindows("_NET_CLIENT_LIST_STACKING"); }
 
+    // Where the client window stands on the screen with the frame the
+    // manager put around it (its _NET_FRAME_EXTENTS), as the server has it
+    // now; false until the manager has framed the window.
+    struct Rect {
+        int X = 0;
+        int Y = 0;
+        int Width = 0;
+        int Height = 0;
+    };
+    bool Framed(unsigned long Window, Rect& Frame) const;
+
+    // Asks the manager once more to map the client window. Under load
+    // openbox drops a map request that it finds undone by the time it comes
+    // to it, even when the window was mapped again meanwhile.
+    void MapAgain(unsigned long Window) const;
+
 private:
     bool ManagerRuns() const;
 

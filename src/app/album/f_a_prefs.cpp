@@ -5,6 +5,7 @@
 #include "app/common/window_holder.h"
 #include "controls/shell/color_button_palette.h"
 #include "controls/shell/dfs_color_button.h"
+#include "platform/qt/form_show.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -58,6 +59,7 @@ TfAPrefs::TfAPrefs(QWidget* parent) : QDialog(parent)
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
     SetOptions(TAlbumOptions{});
+    OnFormShow(this, [this] { LoadSettings(); });
 }
 
 TfAPrefs::~TfAPrefs() = default;
@@ -186,12 +188,6 @@ void TfAPrefs::LoadSettings()
 void TfAPrefs::SaveSettings()
 {
     WriteAlbumOptions(TSettingsStore(), Options());
-}
-
-void TfAPrefs::showEvent(QShowEvent* event)
-{
-    LoadSettings();
-    QDialog::showEvent(event);
 }
 
 void TfAPrefs::done(int result)

@@ -8,6 +8,8 @@
 #include "app/common/list_drag.h"
 #include "app/common/window_holder.h"
 #include "controls/media/font_dialog.h"
+#include "platform/qt/close_after_work.h"
+#include "platform/qt/form_show.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -205,6 +207,8 @@ TfAlbum::TfAlbum(QWidget* parent) : QMainWindow(parent)
     resize(900, 460);
     PickFileName = [this](bool save) { return DefaultPickFileName(save); };
     ShowPreview = [](TPreviewPrinter& printer) { printer.Preview(); };
+    OnFormShow(this, [this] { FormShow(); });
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return PreviewRunning(); });
 }
 
 TfAlbum::~TfAlbum()
@@ -308,11 +312,10 @@ void TfAlbum::UpdateCommands()
     LVAlbum->setAcceptDrops(idle);
 }
 
-void TfAlbum::showEvent(QShowEvent* event)
+void TfAlbum::FormShow()
 {
     fAPrefs()->LoadSettings();
     UpdateCommands();
-    QMainWindow::showEvent(event);
 }
 
 void TfAlbum::keyPressEvent(QKeyEvent* event)
@@ -322,12 +325,6 @@ void TfAlbum::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void TfAlbum::closeEvent(QCloseEvent* event)
-{
-    StopPreview(false);
-    QMainWindow::closeEvent(event);
 }
 
 void TfAlbum::CloseClick()

@@ -3,7 +3,8 @@
 // recorded with the preview printer and kept in album files. Beyond common/,
 // it uses effects/ for its cells' frames and quarter turns; the other windows
 // it reaches (the main list, the full-image window, image properties) come
-// through TAlbumHost.
+// through TAlbumHost. Closing the window while it records the pages waits
+// for them; Esc stops the recording and shows the pages made so far.
 
 #include "app/album/album_file.h"
 #include "app/album/album_options.h"
@@ -26,6 +27,7 @@ class QProgressBar;
 namespace lumeno {
 
 class TAlbumPreviewRun;
+class TCloseAfterWork;
 class TFontDialog;
 class TfrmEdit;
 class TPixelGraphic;
@@ -127,14 +129,13 @@ public:
     std::map<std::string, QAction*> Actions;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildCommands();
     void BuildList();
     void BuildStatusBar();
+    void FormShow();
     void UpdateCommands();
     void UpdateCount();
     void SetRow(QTreeWidgetItem* item, const TAlbumEntry& entry);
@@ -157,6 +158,7 @@ private:
     std::string saveName_;
     std::string openFolder_;
     std::unique_ptr<TAlbumPreviewRun> run_;
+    std::unique_ptr<TCloseAfterWork> closer_;
     std::vector<TAlbumEntry> runEntries_;
     int runPerPage_ = 1;
     int runPage_ = 1;

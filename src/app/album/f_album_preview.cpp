@@ -9,7 +9,9 @@
 #include "app/album/f_album.h"
 #include "imagelib/parallel_ranges.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/close_after_work.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,7 +102,11 @@ void TfAlbum::StartPreview()
 
     run_ = std::make_unique<TAlbumPreviewRun>(
         PreviewJobs(options, AlbumCellLayout(PrintedPage(), options.Rows, options.Cols)),
-        [this](TAlbumCellPicture& picture) { RecordCell(picture); }, [this] { FinishPreview(); });
+        [this](TAlbumCellPicture& picture) { RecordCell(picture); },
+        [this] {
+            FinishPreview();
+            closer_->Ended(true);
+        });
     run_->Start(AvailableCpus());
     UpdateCommands();
 }
@@ -147,7 +153,7 @@ void TfAlbum::RecordCell(TAlbumCellPicture& picture)
     if (!picture.Error.empty()) {
         // Cells come from the pool's hand-over, not from an event of ours.
         const TAskingWindow asking(this);
-        MessageDlg("Can't load graphic file " + path, TMsgDlgType::mtError, mbOK);
+        MessageDlg(WithReason("Can't load graphic file " + path, picture.Error), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -157,6 +163,7 @@ void TfAlbum::StopPreview(bool showPages)
         return;
     run_->Stop();
     FinishPreview(showPages);
+    closer_->Ended(false);
 }
 
 void TfAlbum::FinishPreview(bool showPages)

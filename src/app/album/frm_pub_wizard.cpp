@@ -13,10 +13,11 @@
 #include "imagelib/pg_globals.h"
 #include "imagelib/view/pg_open_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/qt/close_after_work.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/worker_pool.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
@@ -31,6 +32,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -158,11 +161,14 @@ TfrmPubWizard::TfrmPubWizard(QWidget* parent)
     };
     FormCreate();
     resize(520, 380);
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return Publishing(); });
 }
 
 TfrmPubWizard::~TfrmPubWizard()
 {
-    StopPublishing();
+    // Going with the program: the pages still show what was written.
+    if (Publishing())
+        FinishRun(true);
 }
 
 QWidget* TfrmPubWizard::MakeLayoutPage()
@@ -314,9 +320,10 @@ void TfrmPubWizard::FormCreate()
     if (!backgrounds.isEmpty())
         PGOpenDialog1.SetDirectory(backgrounds);
     connect(fAPrefs(), &TfAPrefs::CaptionChoiceClicked, this, &TfrmPubWizard::FollowFrameSetupCaption);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
-void TfrmPubWizard::showEvent(QShowEvent* event)
+void TfrmPubWizard::FormShow()
 {
     Notebook1->setCurrentIndex(0);
     const TAlbumOptions o = fAPrefs()->Options();
@@ -331,7 +338,6 @@ void TfrmPubWizard::showEvent(QShowEvent* event)
     tbImageQuality->setValue(80);
     tbSharpeningFactor->setValue(60);
     SetButtonsEnabled(true);
-    QDialog::showEvent(event);
 }
 
 void TfrmPubWizard::FollowFrameSetupCaption(int index)
@@ -469,75 +475,81 @@ void TfrmPubWizard::Publish()
     savedProgressive_ = JPEGProgressive;
     JPEGQuality = std::uint8_t(runOptions_.ImageQuality);
     JPEGProgressive = runOptions_.Progressive;
-    written_.assign(entries_.size(), false);
-    errors_.clear();
+    outcomes_.assign(entries_.size(), std::nullopt);
     finished_ = 0;
     const int count = int(entries_.size());
     ProgressBar1->setRange(0, count);
     ProgressBar1->setValue(0);
     pool_ = std::make_unique<TWorkerPool>(count, [this](int i) -> std::function<void()> {
         const std::size_t k = std::size_t(i);
-        std::string error = WriteWebAlbumImages(entries_[k], outputs_[k], runOptions_);
-        return [this, i, error] { EntryPublished(i, error); };
+        outcomes_[k] = WriteWebAlbumImages(entries_[k], outputs_[k], runOptions_);
+        return [this] { EntryPublished(); };
     });
     pool_->Start(AvailableCpus(), count);
 }
 
-void TfrmPubWizard::EntryPublished(int index, const std::string& error)
+void TfrmPubWizard::EntryPublished()
 {
-    written_[std::size_t(index)] = error.empty();
-    if (!error.empty())
-        errors_.push_back(error);
     ProgressBar1->setValue(++finished_);
     if (finished_ == int(entries_.size()))
-        PublishingDone();
+        EndRun(false);
 }
 
 void TfrmPubWizard::StopPublishing()
 {
-    if (!pool_)
-        return;
-    pool_.reset();
-    JPEGQuality = savedQuality_;
-    JPEGProgressive = savedProgressive_;
-    ProgressBar1->setValue(0);
+    if (Publishing())
+        EndRun(true);
 }
 
-void TfrmPubWizard::PublishingDone()
+TfrmPubWizard::TRunEnd TfrmPubWizard::FinishRun(bool Stopped)
 {
-    // Every worker is done; the pool's own calls keep what they need.
+    // The entries in work end first; the pool's own calls keep what they need.
     pool_.reset();
     JPEGQuality = savedQuality_;
     JPEGProgressive = savedProgressive_;
-    std::string firstPage;
+    std::vector<bool> written;
+    std::vector<std::string> errors;
+    for (const std::optional<std::string>& outcome : outcomes_) {
+        written.push_back(outcome && outcome->empty());
+        if (outcome && !outcome->empty())
+            errors.push_back(*outcome);
+    }
+    TRunEnd end;
     try {
-        firstPage = WriteWebAlbumPages(entries_, outputs_, written_, runOptions_);
+        end.FirstPage = Stopped ? WriteWebAlbumPagesOfWritten(entries_, outputs_, written, runOptions_)
+                                : WriteWebAlbumPages(entries_, outputs_, written, runOptions_);
     } catch (const std::exception& e) {
-        errors_.push_back(e.what());
+        errors.push_back(e.what());
     }
-    ProgressBar1->setValue(0);
-    if (errors_.size() == 1) {
-        MessageDlg(errors_.front(), TMsgDlgType::mtError, mbOK);
-    } else if (errors_.size() > 1) {
-        std::string text = "Some pictures could not be published:";
-        for (const std::string& e : errors_)
-            text += "\n" + e;
-        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    if (Stopped) {
+        const auto published = std::count(written.begin(), written.end(), true);
+        errors.insert(errors.begin(), WebStoppedText(int(published), int(entries_.size()), end.FirstPage));
     }
-    if (!firstPage.empty() && runOptions_.DisplayResults && OpenPage)
-        OpenPage(runOptions_.Folder + firstPage);
-    SetButtonsEnabled(true);
+    if (errors.size() > 1 && !Stopped)
+        errors.insert(errors.begin(), "Some pictures could not be published:");
+    for (const std::string& line : errors)
+        end.Said += (end.Said.empty() ? "" : "\n") + line;
+    return end;
 }
 
-void TfrmPubWizard::closeEvent(QCloseEvent* event)
+void TfrmPubWizard::EndRun(bool Stopped)
 {
-    StopPublishing();
-    QDialog::closeEvent(event);
+    const TRunEnd end = FinishRun(Stopped);
+    ProgressBar1->setValue(0);
+    if (!end.Said.empty())
+        MessageDlg(end.Said, Stopped ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+    if (!Stopped && !end.FirstPage.empty() && runOptions_.DisplayResults && OpenPage)
+        OpenPage(runOptions_.Folder + end.FirstPage);
+    SetButtonsEnabled(true);
+    closer_->Ended(!Stopped);
 }
 
 void TfrmPubWizard::reject()
 {
-    StopPublishing();
+    if (Publishing()) {
+        StopPublishing();
+        return;
+    }
     QDialog::reject();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // "Folvio Web Publishing Wizard": six pages of choices, then the album's
 // entries are published as web pages with JPEG pictures and thumbnails in
-// one folder, the pictures written on all cores.
+// one folder, the pictures written on all cores. Closing the wizard while
+// it publishes waits for the run; Esc stops it, and the pages then show
+// the pictures written so far.
 
 #include "app/album/web_album.h"
 #include "platform/qt/dialog_on_demand.h"
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ class QStackedWidget;
 
 namespace lumeno {
 
+class TCloseAfterWork;
 class TdfsBrowseDirectoryDlg;
 class TdfsColorButton;
 class TPGOpenDialog;
@@ -83,8 +87,7 @@ public:
     TDialogOnDemand<TPGOpenDialog> PGOpenDialog1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Esc: stops a run, else closes the wizard.
     void reject() override;
 
 private:
@@ -95,24 +98,35 @@ private:
     QWidget* MakeColoursPage();
     QWidget* MakeFinishPage();
     void FormCreate();
+    void FormShow();
     void CopyLayoutToFrameSetup();
     void FollowFrameSetupCaption(int index);
     void SetButtonsEnabled(bool enabled);
     void Publish();
-    void EntryPublished(int index, const std::string& error);
-    void PublishingDone();
+    void EntryPublished();
     void StopPublishing();
+    // The run's end, by itself or stopped: its pages and its message.
+    void EndRun(bool Stopped);
+    struct TRunEnd {
+        std::string FirstPage;
+        std::string Said;
+    };
+    // The workers are joined and the pages written: all of them, or after a
+    // stop those of the entries written.
+    TRunEnd FinishRun(bool Stopped);
 
     // State of a run.
     std::unique_ptr<TWorkerPool> pool_;
     std::vector<TAlbumEntry> entries_;
     std::vector<TWebOutput> outputs_;
-    std::vector<bool> written_;
-    std::vector<std::string> errors_;
+    // Each entry's outcome, set by its worker: "" once its pictures are
+    // written, else why they were not.
+    std::vector<std::optional<std::string>> outcomes_;
     TWebAlbumOptions runOptions_;
     int finished_ = 0;
     std::uint8_t savedQuality_ = 0;
     bool savedProgressive_ = false;
+    std::unique_ptr<TCloseAfterWork> closer_;
 };
 
 TfrmPubWizard* frmPubWizard();

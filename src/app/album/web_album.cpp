@@ -282,18 +282,18 @@ std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& outp
         image = LoadCovering(entry.Path, size, cover);
         if (entry.Rotation > 0)
             image = RotatedCopy(*image, entry.Rotation * 90);
-    } catch (const std::exception&) {
-        return "Can't load graphic file " + entry.Path;
+    } catch (const std::exception& e) {
+        return WithReason("Can't load graphic file " + entry.Path, e.what());
     }
-    const auto failed = [&](const std::string& name) {
-        return "Error writing file: " + options.Folder + name;
+    const auto failed = [&](const std::string& name, const std::exception& e) {
+        return WithReason("Error writing file: " + options.Folder + name, e.what());
     };
     try {
         DropLink(options.Folder + output.Thumbnail);
         SaveJpeg(*ScaleWebImage(*image, options.ThumbnailSize, options.AutoSharpen, options.SharpeningFactor),
                  options.Folder + output.Thumbnail);
-    } catch (const std::exception&) {
-        return failed(output.Thumbnail);
+    } catch (const std::exception& e) {
+        return failed(output.Thumbnail, e);
     }
     try {
         const std::string target = options.Folder + output.Image;
@@ -308,8 +308,8 @@ std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& outp
         } else {
             SaveJpeg(*ScaleWebImage(*image, m, options.AutoSharpen, options.SharpeningFactor), target);
         }
-    } catch (const std::exception&) {
-        return failed(output.Image);
+    } catch (const std::exception& e) {
+        return failed(output.Image, e);
     }
     return {};
 }
@@ -418,6 +418,33 @@ std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
         stream.Commit();
     }
     return WebPageFileName(base, 1, pages);
+}
+
+std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
+                                        const std::vector<TWebOutput>& outputs,
+                                        const std::vector<bool>& written, const TWebAlbumOptions& options)
+{
+    std::vector<TAlbumEntry> shown;
+    std::vector<TWebOutput> placed;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (written[i]) {
+            shown.push_back(entries[i]);
+            placed.push_back(outputs[i]);
+        }
+    if (shown.empty())
+        return {};
+    return WriteWebAlbumPages(shown, placed, std::vector<bool>(shown.size(), true), options);
+}
+
+std::string WebStoppedText(int published, int total, const std::string& firstPage)
+{
+    if (published == 0)
+        return "Publishing stopped before any picture was published: no page was written";
+    const std::string done = "Publishing stopped: " + std::to_string(published) + " of " +
+                             std::to_string(total) + " pictures were published";
+    if (firstPage.empty())
+        return done + ", and no page shows them";
+    return done + ", and the pages from " + firstPage + " show them";
 }
 
 std::string WebFolderPath(const std::string& typed)

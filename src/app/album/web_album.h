@@ -111,6 +111,16 @@ std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
                                const std::vector<TWebOutput>& outputs, const std::vector<bool>& written,
                                const TWebAlbumOptions& options);
 
+// After a stopped run: the pages of the entries whose pictures were
+// written, as if they were the whole album; the first page's file name, ""
+// when none was written.
+std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
+                                        const std::vector<TWebOutput>& outputs,
+                                        const std::vector<bool>& written, const TWebAlbumOptions& options);
+// What a stopped run left: how many of the pictures were published, and
+// the first page that shows them ("" for none).
+std::string WebStoppedText(int published, int total, const std::string& firstPage);
+
 // A typed folder as a path: a leading "~/" is the home folder; a trailing
 // '/' added.
 std::string WebFolderPath(const std::string& typed);

@@ -41,11 +41,14 @@ bool IsPlainName(const std::string& Name)
 
 bool RenameInFolder(const std::string& Folder, const std::string& OldName, const std::string& NewName)
 {
-    if (!IsPlainName(NewName) || !IsPlainName(OldName))
+    if (!IsPlainName(NewName) || !IsPlainName(OldName)) {
+        errno = EINVAL;
         return false;
+    }
     if (NewName == OldName)
         return true;
-    return RenameNoReplace(JoinPath(Folder, OldName), JoinPath(Folder, NewName)) == 0;
+    errno = RenameNoReplace(JoinPath(Folder, OldName), JoinPath(Folder, NewName));
+    return errno == 0;
 }
 
 bool CreateFolderIn(const std::string& Parent, const std::string& Name)

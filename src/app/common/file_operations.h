@@ -20,7 +20,7 @@ bool IsPlainName(const std::string& Name);
 
 // Renames Folder/OldName to Folder/NewName (the same name changes nothing);
 // false when the new name is not a plain name, exists already, or the
-// rename fails.
+// rename fails, errno then saying why.
 bool RenameInFolder(const std::string& Folder, const std::string& OldName, const std::string& NewName);
 
 // Creates Parent/Name; false when the name is not plain or the folder cannot

@@ -36,6 +36,29 @@ QSize FitToPanelSize(QSize Panel, QSize Picture)
     return {std::max(w, 1), std::max(h, 1)};
 }
 
+TShowKind ShowKindOf(const std::string& FileName)
+{
+    switch (FileTypeOf(FileName)) {
+    case TFileType::ftAVI:
+        return TShowKind::Movie;
+    case TFileType::ftGIF:
+        return TShowKind::Animation;
+    case TFileType::ftWMF:
+    case TFileType::ftICO:
+        return TShowKind::Box;
+    default:
+        return TShowKind::Still;
+    }
+}
+
+QSize DecodeSize(QSize Panel, QSize Full)
+{
+    const QSize shown = FitToPanelSize(Panel, Full);
+    if (!shown.isValid() || shown.width() * 2 > Full.width() || shown.height() * 2 > Full.height())
+        return Full;
+    return shown;
+}
+
 QSize ShrinkAviSize(QSize Frame)
 {
     if (Frame.width() <= 0 || Frame.height() <= 0)

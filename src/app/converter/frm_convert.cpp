@@ -18,6 +18,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -107,6 +108,7 @@ TfrmConvert::TfrmConvert(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::Win
     addAction(FStopConvert);
     connect(FStopConvert, &QAction::triggered, this, &TfrmConvert::StopConvert);
     FConvert.KeepOpen(this);
+    OnFormShow(this, [this] { FormShow(); });
 
     auto* bars = new QHBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
@@ -244,9 +246,8 @@ void TfrmConvert::BuildMenus()
     }
 }
 
-void TfrmConvert::showEvent(QShowEvent* Event)
+void TfrmConvert::FormShow()
 {
-    QWidget::showEvent(Event);
     if (!FSourceFileName.empty())
         LoadSourceFile(FSourceFileName);
 }

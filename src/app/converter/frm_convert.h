@@ -103,7 +103,6 @@ public:
     QAction* DeleteConvertedFile1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -111,6 +110,7 @@ private:
     void BuildToolBars();
     void BuildPanes();
     void BuildMenus();
+    void FormShow();
     void FormResize();
     void SetBothStretch(bool KeepAspect);
     void ClearConverted();

@@ -14,13 +14,15 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace lumeno {
 
 namespace {
 
-constexpr const char* kDefaultsSection = "[Default Applications]";
+constexpr std::string_view kDefaultsGroup = "Default Applications";
 
 std::string CannotCreateKey(const std::string& key)
 {
@@ -48,6 +50,51 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// A line of a key file as the desktop reads it: blanks before it and the
+// CR of a CR LF line end do not count.
+std::string_view KeyFileContent(std::string_view Line)
+{
+    if (Line.ends_with('\r'))
+        Line.remove_suffix(1);
+    const std::size_t first = Line.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : Line.substr(first);
+}
+
+std::string_view TrimBlanks(std::string_view Text)
+{
+    const std::size_t first = Text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
+}
+
+// The group a line "[name]" opens; blanks may follow the bracket.
+std::optional<std::string_view> GroupOf(std::string_view Line)
+{
+    const std::string_view content = KeyFileContent(Line);
+    const std::size_t close = content.find(']');
+    if (!content.starts_with('[') || close == std::string_view::npos ||
+        !TrimBlanks(content.substr(close + 1)).empty())
+        return std::nullopt;
+    return content.substr(1, close - 1);
+}
+
+// The key of a line "key = value"; none for comments and group lines.
+std::optional<std::string_view> KeyOf(std::string_view Line)
+{
+    const std::string_view content = KeyFileContent(Line);
+    const std::size_t equals = content.find('=');
+    if (content.starts_with('#') || content.starts_with('[') || equals == std::string_view::npos)
+        return std::nullopt;
+    return TrimBlanks(content.substr(0, equals));
+}
+
+std::string ValueOf(std::string_view Line)
+{
+    const std::string_view content = KeyFileContent(Line);
+    return std::string(TrimBlanks(content.substr(content.find('=') + 1)));
 }
 
 std::vector<std::string> SplitList(const std::string& text)
@@ -213,30 +260,33 @@ std::string MimeAppsWithDefaults(const std::string& Text, const std::vector<std:
                                  const std::string& DesktopId)
 {
     std::vector<std::string> lines = Lines(Text);
-    auto section = std::find(lines.begin(), lines.end(), kDefaultsSection);
+    // Lines of ours end as the file's do.
+    const std::string end = !lines.empty() && lines.front().ends_with('\r') ? "\r" : "";
+    const auto isDefaults = [](const std::string& l) { return GroupOf(l) == kDefaultsGroup; };
+    auto section = std::find_if(lines.begin(), lines.end(), isDefaults);
     if (section == lines.end()) {
-        if (!lines.empty() && !lines.back().empty())
-            lines.emplace_back();
-        lines.emplace_back(kDefaultsSection);
+        if (!lines.empty() && !KeyFileContent(lines.back()).empty())
+            lines.push_back(end);
+        lines.push_back("[" + std::string(kDefaultsGroup) + "]" + end);
         section = lines.end() - 1;
     }
     const auto sectionEnd = [&] {
-        return std::find_if(section + 1, lines.end(), [](const std::string& l) { return !l.empty() && l[0] == '['; });
+        return std::find_if(section + 1, lines.end(),
+                            [](const std::string& l) { return GroupOf(l).has_value(); });
     };
     for (const std::string& mime : MimeTypes) {
-        const std::string key = mime + "=";
-        const auto end = sectionEnd();
+        const auto groupEnd = sectionEnd();
         const auto found =
-            std::find_if(section + 1, end, [&](const std::string& l) { return l.rfind(key, 0) == 0; });
+            std::find_if(section + 1, groupEnd, [&](const std::string& l) { return KeyOf(l) == mime; });
         std::vector<std::string> apps{DesktopId};
-        if (found != end) {
-            for (const std::string& app : SplitList(found->substr(key.size())))
+        if (found != groupEnd) {
+            for (const std::string& app : SplitList(ValueOf(*found)))
                 if (app != DesktopId)
                     apps.push_back(app);
-            *found = key + JoinList(apps);
+            *found = mime + "=" + JoinList(apps) + (found->ends_with('\r') ? "\r" : "");
         } else {
-            const auto at = lines.insert(end, key + JoinList(apps));
-            section = std::find(lines.begin(), at, kDefaultsSection);
+            const auto at = lines.insert(groupEnd, mime + "=" + JoinList(apps) + end);
+            section = std::find_if(lines.begin(), at, isDefaults);
         }
     }
     std::string text;

@@ -10,16 +10,16 @@
 
 namespace lumeno {
 
-bool CopyShownPicture(const std::string& Ext, TGIFImage* GIFImage1, const QImage* Image1, TPGImage* PGImage1)
+bool CopyShownPicture(TShowKind Kind, TGIFImage* GIFImage1, const QImage* Image1, TPGImage* PGImage1)
 {
-    if (Ext == "GIF") {
+    if (Kind == TShowKind::Animation) {
         const QImage* frame = GIFImage1 ? GIFImage1->GetBitmap() : nullptr;
         if (!frame || frame->isNull())
             return false;
         QGuiApplication::clipboard()->setImage(*frame);
         return true;
     }
-    if (Ext == "WMF" || Ext == "ICO") {
+    if (Kind == TShowKind::Box) {
         if (!Image1 || Image1->isNull())
             return false;
         QGuiApplication::clipboard()->setImage(*Image1);

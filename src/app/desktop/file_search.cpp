@@ -138,10 +138,7 @@ void SortSearchResults(std::vector<std::string>& Paths)
 
 TFileSearch::~TFileSearch()
 {
-    gate_.Cancel();
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
 }
 
 void TFileSearch::Start(std::vector<std::string> Roots, std::string Pattern, TEvents Events)
@@ -149,61 +146,42 @@ void TFileSearch::Start(std::vector<std::string> Roots, std::string Pattern, TEv
     Stop();
     events_ = std::move(Events);
     stop_ = false;
-    running_ = true;
-    thread_ = std::thread(&TFileSearch::Run, this, std::move(Roots), std::move(Pattern), ++walk_);
+    task_.Start(
+        [this, roots = std::move(Roots), pattern = std::move(Pattern)](TWorkerTask::TProgress&) {
+            for (const std::string& root : roots) {
+                if (stop_)
+                    break;
+                SearchFolder(
+                    root, pattern, stop_,
+                    [this](const std::string& path) {
+                        std::lock_guard lock(mutex_);
+                        found_.push_back(path);
+                    },
+                    [this](const std::string& folder) {
+                        std::lock_guard lock(mutex_);
+                        folder_ = folder;
+                    });
+            }
+        },
+        [this](int) { Flush(); },
+        [this](std::exception_ptr) {
+            Flush();
+            if (events_.OnDone)
+                events_.OnDone();
+        });
 }
 
 void TFileSearch::Stop()
 {
-    if (!running_)
+    if (!Running())
         return;
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    running_ = false;
+    task_.Stop();
     Flush();
-}
-
-void TFileSearch::Run(std::vector<std::string> Roots, std::string Pattern, unsigned Walk)
-{
-    const auto queueFlush = [this] {
-        if (!flushQueued_.exchange(true))
-            gate_.Queue([this] { Flush(); });
-    };
-    for (const std::string& root : Roots) {
-        if (stop_)
-            break;
-        SearchFolder(
-            root, Pattern, stop_,
-            [&](const std::string& path) {
-                std::lock_guard lock(mutex_);
-                found_.push_back(path);
-            },
-            [&](const std::string& folder) {
-                {
-                    std::lock_guard lock(mutex_);
-                    folder_ = folder;
-                }
-                queueFlush();
-            });
-    }
-    if (stop_)
-        return;
-    // A walk stopped and started again before this runs must not be joined here.
-    gate_.Queue([this, Walk] {
-        if (!running_ || Walk != walk_)
-            return;
-        thread_.join();
-        running_ = false;
-        Flush();
-        if (events_.OnDone)
-            events_.OnDone();
-    });
 }
 
 void TFileSearch::Flush()
 {
-    flushQueued_ = false;
     std::vector<std::string> found;
     std::string folder;
     {

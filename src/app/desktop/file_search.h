@@ -4,13 +4,12 @@
 // walk stays on its root's volume; hidden entries are skipped as the
 // program's file lists skip them; unreadable folders are passed over.
 
-#include "platform/qt/main_thread_call.h"
+#include "platform/qt/worker_task.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumeno {
@@ -47,22 +46,18 @@ public:
     void Start(std::vector<std::string> Roots, std::string Pattern, TEvents Events);
     // Ends the walk; what was found reaches OnProgress before this returns.
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const { return task_.Running(); }
 
 private:
-    void Run(std::vector<std::string> Roots, std::string Pattern, unsigned Walk);
     void Flush();
 
     TEvents events_;
-    std::thread thread_;
-    TMainThreadCall gate_;
     std::atomic<bool> stop_ = false;
-    std::atomic<bool> flushQueued_ = false;
-    bool running_ = false;
-    unsigned walk_ = 0; // main thread: which Start the running walk came from
     std::mutex mutex_;
     std::vector<std::string> found_;
     std::string folder_;
+    // Last, so the walk ends before what it fills goes.
+    TWorkerTask task_;
 };
 
 } // namespace lumeno

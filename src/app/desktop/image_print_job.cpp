@@ -4,6 +4,7 @@
 #include "controls/media/preview_printer.h"
 #include "controls/shell/dfs_status_panels.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/asking_window.h"
 
 #include <QAction>
@@ -70,8 +71,9 @@ void TImagePrintJob::Record(TWorkerTask::TProgress& Progress, const std::vector<
         TPrintPicture picture;
         try {
             picture = ReadPrintPicture(path, Area, AbortWhenStopped(Progress, printed, count));
-        } catch (const std::exception&) {
-            Progress.Synchronize([this] { SayUnreadable(); });
+        } catch (const std::exception& e) {
+            const std::string reason = e.what();
+            Progress.Synchronize([this, &reason] { SayUnreadable(reason); });
             continue;
         }
         // Raises instead once stopped: a picture cut short is never recorded.
@@ -80,10 +82,10 @@ void TImagePrintJob::Record(TWorkerTask::TProgress& Progress, const std::vector<
     }
 }
 
-void TImagePrintJob::SayUnreadable()
+void TImagePrintJob::SayUnreadable(const std::string& Reason)
 {
     const TAskingWindow asking(&window_);
-    ShowMessage("Error reading image file");
+    ShowMessage(WithReason("Error reading image file", Reason));
 }
 
 void TImagePrintJob::Done(std::exception_ptr Error)

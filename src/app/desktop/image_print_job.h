@@ -27,7 +27,8 @@ public:
     explicit TImagePrintJob(QWidget& Window);
 
     // Main thread, when the job has ended: Completed once every picture is
-    // recorded, not when it was stopped.
+    // recorded, not when it was stopped; the document may hold no page when
+    // no picture could be read.
     using TEndedEvent = std::function<void(bool Completed)>;
 
     // One page per printable picture of Paths on PP1 (others are skipped;
@@ -44,7 +45,7 @@ private:
     // Worker: reaches the printer and the window only through Progress.
     void Record(TWorkerTask::TProgress& Progress, const std::vector<std::string>& Paths,
                 const TPrintArea& Area);
-    void SayUnreadable();
+    void SayUnreadable(const std::string& Reason);
     void Done(std::exception_ptr Error);
     void End(bool Completed);
 

@@ -5,6 +5,7 @@
 #include "app/common/window_holder.h"
 #include "app/desktop/associations.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QButtonGroup>
@@ -62,6 +63,7 @@ TfPrefs::TfPrefs(QWidget* Parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 QWidget* TfPrefs::EditorsPage()
@@ -105,12 +107,6 @@ QWidget* TfPrefs::DeletionsPage()
     layout->addWidget(cbConfirmDeletions);
     layout->addStretch();
     return page;
-}
-
-void TfPrefs::showEvent(QShowEvent* Event)
-{
-    FormShow();
-    QDialog::showEvent(Event);
 }
 
 void TfPrefs::FormShow()

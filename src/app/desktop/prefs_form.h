@@ -44,9 +44,6 @@ public:
     QPushButton* Button1;
     TDialogOnDemand<QFileDialog> OD1;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-
 private:
     QWidget* EditorsPage();
     QWidget* DeletionsPage();

@@ -42,6 +42,7 @@
 #include "imagelib/view/ycbcr_filter_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -187,6 +188,7 @@ TfrmAcquire::TfrmAcquire(QWidget* Parent)
     addAction(FStopSave);
     connect(FStopSave, &QAction::triggered, this, &TfrmAcquire::StopSave);
     FSave.KeepOpen(this);
+    OnFormShow(this, [this] { FormShow(); });
 
     const TSettingsStore store;
     int geometry[4];
@@ -456,9 +458,8 @@ TPGSaveDialog* TfrmAcquire::MakeSaveDialog(const QString& Folder)
     return dialog;
 }
 
-void TfrmAcquire::showEvent(QShowEvent* Event)
+void TfrmAcquire::FormShow()
 {
-    QMainWindow::showEvent(Event);
     JPEGQuality = 80;
     frmFileSaveOptions->Fill(ReadSaveOptions());
     const QString folder = QString::fromStdString(EditorHost().TreeFolder());

@@ -174,7 +174,6 @@ public:
     void PicBoxMouseDown(Qt::MouseButton Button, int X, int Y);
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -182,6 +181,7 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void ConnectDialogs();
+    void FormShow();
     TPGOpenDialog* MakeOpenDialog(const QString& Folder);
     TPGSaveDialog* MakeSaveDialog(const QString& Folder);
     // The common frame of a command: hourglass, the change, then the

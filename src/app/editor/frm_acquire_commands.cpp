@@ -1,5 +1,6 @@
 // The editor's command handlers.
 
+#include "app/common/save_on_worker.h"
 #include "app/editor/edit_ops.h"
 #include "app/editor/editor_host.h"
 #include "app/editor/f_rotate.h"
@@ -14,11 +15,7 @@
 #include "app/editor/frm_resize.h"
 #include "app/effects/frames.h"
 #include "app/effects/gaussian_blur.h"
-#include "imagelib/format_registry.h"
-#include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
-#include "imagelib/stoppable_save.h"
 #include "imagelib/twain/pg_twain.h"
 #include "imagelib/view/bcg_filter_dialog.h"
 #include "imagelib/view/blur_filter_dialog.h"
@@ -37,6 +34,7 @@
 #include "imagelib/view/smooth_filter_dialog.h"
 #include "imagelib/view/ycbcr_filter_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAction>
@@ -122,25 +120,10 @@ void TfrmAcquire::SaveAs1Click()
 
 void TfrmAcquire::SaveImageAs(const std::string& FileName)
 {
-    TPixelGraphic* image = PGImage1->GetPixelGraphic();
-    if (!image)
-        throw EPGEmpty(GetPGLangStrS1(msgIsEmpty, "PixelGraphic"));
-    // The colour-resolution question is asked here; the worker's copy does
-    // not ask again.
-    image->SetSaveColorResWarningAction(PGImage1->GetSaveColorResWarningAction());
-    ConfirmSave(*image, ExtractFormatExtension(FileName));
-    auto copy = std::make_shared<TPixelGraphic>();
-    copy->Assign(image);
-    copy->SetSaveColorResWarningAction(pgwaIgnore);
-    SetSaving(true);
-    FSave.Start(
-        [copy, FileName](TWorkerTask::TProgress& progress) {
-            copy->SetOnProgress(
-                [&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
-            SaveToFileStoppable(*copy, FileName);
-        },
-        [this](int percent) { GaugeStep(percent, 100); },
-        [this](std::exception_ptr error) { SaveDone(error); });
+    if (StartSaveOnWorker(
+            FSave, *PGImage1, FileName, [this](int percent) { GaugeStep(percent, 100); },
+            [this](std::exception_ptr error) { SaveDone(error); }))
+        SetSaving(true);
 }
 
 void TfrmAcquire::SaveDone(std::exception_ptr Error)
@@ -178,14 +161,19 @@ void TfrmAcquire::Acquire1Click()
             return;
         QTemporaryFile file(QDir::tempPath() + "/VEZXXXXXX.bmp");
         const bool created = file.open();
+        const std::string notCreated = file.errorString().toStdString();
         file.close();
         const int saved = created ? TPGTwain::TWAIN_SaveDibToFile(dib, file.fileName().toStdString()) : -2;
         TPGTwain::TWAIN_FreeDib(dib);
+        if (!created)
+            throw std::runtime_error(
+                WithReason("Cannot create a file in the temporary folder " + QDir::tempPath().toStdString(),
+                           notCreated));
         if (saved != 0)
-            throw std::runtime_error("not saved");
+            throw std::runtime_error("Cannot write the scan to " + file.fileName().toStdString());
         LoadFile(file.fileName().toStdString(), "");
-    } catch (const std::exception&) {
-        ShowMessage("Unable to aquire image");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Unable to aquire image", e.what()));
     }
 }
 

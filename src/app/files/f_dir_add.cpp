@@ -3,6 +3,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"
 
 #include <QLabel>
@@ -28,6 +29,10 @@ TfDirAdd::TfDirAdd(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(Label1);
     layout->addWidget(NewFolder);
     AddOkCancel(*this, *layout);
+    OnFormShow(this, [this] {
+        NewFolder->clear();
+        NewFolder->setFocus();
+    });
 }
 
 void TfDirAdd::Prepare(const std::string& Folder)
@@ -37,12 +42,5 @@ void TfDirAdd::Prepare(const std::string& Folder)
 }
 
 std::string TfDirAdd::NewFolderName() const { return NewFolder->text().toStdString(); }
-
-void TfDirAdd::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    NewFolder->clear();
-    NewFolder->setFocus();
-}
 
 } // namespace lumeno

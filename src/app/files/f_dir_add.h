@@ -23,9 +23,6 @@ public:
 
     QLabel* Label1 = nullptr;
     QLineEdit* NewFolder = nullptr;
-
-protected:
-    void showEvent(QShowEvent* Event) override;
 };
 
 TfDirAdd* fDirAdd();

@@ -21,6 +21,8 @@
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/exception.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"
 
 #include <QCheckBox>
@@ -107,6 +109,7 @@ TfSelectFiles::TfSelectFiles(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
         PopupMenu1->popup(SLV4->viewport()->mapToGlobal(Pos));
     });
     connect(AutoUpdate, &QCheckBox::clicked, this, &TfSelectFiles::AutoUpdateClick);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 TfSelectFiles::~TfSelectFiles()
@@ -303,8 +306,8 @@ void TfSelectFiles::Preview(const std::string& Caption)
     pnlName->repaint();
     try {
         ShowPreview(path);
-    } catch (const std::exception&) {
-        Tell("Error reading image file");
+    } catch (const std::exception& e) {
+        Tell(WithReason("Error reading image file", e.what()));
     }
     ALed1->SetValue(false);
     pnlName->setText(NameText(Caption));

@@ -166,7 +166,6 @@ void TfSelectFiles::PopupMenu1Popup()
 void TfSelectFiles::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
-    FormShow();
     PlaceLed();
 }
 

@@ -4,8 +4,12 @@
 #include "app/files/f_rename.h"
 #include "app/files/file_attr_form.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/asking_window.h"
 #include "platform/qt/wait_cursor.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace lumeno {
 
@@ -22,7 +26,8 @@ std::optional<std::string> ApplyRename(const std::string& Folder, const std::str
                                        const std::string& NewName)
 {
     if (!RenameInFolder(Folder, Caption, NewName)) {
-        ShowMessage("Error changing name");
+        const std::string reason = std::strerror(errno);
+        ShowMessage(WithReason("Error changing name", reason));
         return std::nullopt;
     }
     return NewName;

@@ -3,11 +3,13 @@
 #include "app/common/file_types.h"
 #include "app/common/list_drag.h"
 #include "app/common/name_cells.h"
+#include "app/common/save_on_worker.h"
 #include "app/common/window_holder.h"
 #include "app/sheet/frm_glimpset_options.h"
 #include "app/sheet/sheet_builder.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/glimpset_form.h"
+#include "controls/shell/dfs_gauge_attrs.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panel.h"
 #include "controls/shell/dfs_status_panels.h"
@@ -78,6 +80,7 @@ TfrmThumbEdit::TfrmThumbEdit(QWidget* parent)
     layout->addWidget(StatusBar1);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmThumbEdit::EscapePressed);
+    save_.KeepOpen(this);
     builder_ = std::make_unique<TSheetBuilder>();
     builder_->OnSize = [this](int width, int height) {
         const std::string text = "Glimpset size : " + std::to_string(width) + " X " + std::to_string(height);
@@ -213,9 +216,11 @@ void TfrmThumbEdit::StopBuild()
 
 void TfrmThumbEdit::EscapePressed()
 {
-    if (!Building())
+    if (!Building() && !Saving())
         return;
     StopBuild();
+    save_.Stop();
+    SetSaving(false);
     SetPanel(spMessage, "Stopped by user!");
 }
 
@@ -237,7 +242,32 @@ void TfrmThumbEdit::SaveAs1Click()
 void TfrmThumbEdit::SaveSheet(const std::string& fileName)
 {
     try {
-        PGImage1->SaveToFile(fileName);
+        if (StartSaveOnWorker(
+                save_, *PGImage1, fileName,
+                [this](int percent) { StatusBar1->Panels()[1].GaugeAttrs().SetPosition(percent); },
+                [this](std::exception_ptr error) { SaveDone(error); }))
+            SetSaving(true);
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TfrmThumbEdit::SetSaving(bool saving)
+{
+    TdfsStatusPanel& panel = StatusBar1->Panels()[1];
+    panel.SetPanelType(saving ? sptGauge : sptNormal);
+    panel.GaugeAttrs().SetPosition(0);
+    SaveAs1->setEnabled(!saving);
+    btnSave->setEnabled(!saving);
+}
+
+void TfrmThumbEdit::SaveDone(std::exception_ptr error)
+{
+    SetSaving(false);
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
     }

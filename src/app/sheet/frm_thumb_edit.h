@@ -3,9 +3,11 @@
 // lists and the thumbnail sheet built from them with the options window's
 // settings. Beyond common/, it uses effects/ for the sheet's frames and
 // drawing, and thumbs/ because it opens the image properties and full-image
-// windows.
+// windows. The sheet is saved on a worker: closing the creator meanwhile
+// waits for the file, and Esc stops the save, leaving an old file as it was.
 
 #include "platform/qt/dialog_on_demand.h"
+#include "platform/qt/worker_task.h"
 
 #include <QWidget>
 
@@ -66,6 +68,7 @@ public:
     void SaveAs1Click();
     // Saves the shown sheet (writer by extension); a failure is shown.
     void SaveSheet(const std::string& fileName);
+    bool Saving() const { return save_.Running(); }
     void ViewImage1Click();
     void ImageProperties1Click();
     void DeleteSelectedItem1Click();
@@ -89,8 +92,12 @@ private:
     void SetPanel(int index, const std::string& text);
     void BuildDone(std::unique_ptr<TPixelGraphic> sheet);
     void StopBuild();
+    // While a save runs its gauge shows, and no other save starts.
+    void SetSaving(bool saving);
+    void SaveDone(std::exception_ptr error);
 
     std::unique_ptr<TSheetBuilder> builder_;
+    TWorkerTask save_;
 };
 
 TfrmThumbEdit* frmThumbEdit();

@@ -7,6 +7,7 @@
 #include "imagelib/parallel_ranges.h"
 #include "imagelib/pg_canvas_qt.h"
 #include "imagelib/pixel_graphic.h"
+#include "platform/exception.h"
 #include "platform/qt/in_order_pool.h"
 #include "platform/qt/qt_dialogs.h"
 
@@ -54,17 +55,23 @@ void DrawBand(QPainter& painter, int sheetWidth, int y, const std::string& text,
         GdiTextOut(painter, left, y, shown);
 }
 
-// A file that cannot be read leaves its cell empty; it is reported in order.
-std::unique_ptr<TPixelGraphic> ThumbnailOrNothing(const std::string& fileName, const TSheetOptions& options)
-{
-    try {
-        return MakeThumbnail(fileName, options);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 } // namespace
+
+// A file's thumbnail, or why it could not be read: its cell stays empty and
+// the reason is reported in order.
+struct TSheetBuilder::TThumb {
+    std::shared_ptr<TPixelGraphic> Picture;
+    std::string Error;
+
+    static TThumb Of(const std::string& fileName, const TSheetOptions& options)
+    {
+        try {
+            return {MakeThumbnail(fileName, options), {}};
+        } catch (const std::exception& e) {
+            return {nullptr, e.what()};
+        }
+    }
+};
 
 void BorderImage(TPixelGraphic& Image, TColor Color)
 {
@@ -185,9 +192,9 @@ void TSheetBuilder::Background(TPixelGraphic& Sheet, const TSheetOptions& Option
         TPixelGraphic tile;
         tile.LoadFromFile(Options.BGImage);
         TileBackground(Sheet, tile);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (OnError)
-            OnError("Error loading file " + Options.BGImage);
+            OnError(WithReason("Error loading file " + Options.BGImage, e.what()));
     }
 }
 
@@ -217,19 +224,22 @@ std::shared_ptr<TSheetBuilder::TRun> TSheetBuilder::Begin(const TSheetOptions& O
     return run;
 }
 
-void TSheetBuilder::Place(TRun& Run, int Index, TPixelGraphic* Thumb)
+void TSheetBuilder::Place(TRun& Run, int Index, const TThumb& Thumb)
 {
     if (OnProcessing)
         OnProcessing(Index + 1, static_cast<int>(Run.Files.size()));
-    if (!Thumb) {
+    const TPixelGraphic* picture = Thumb.Picture.get();
+    if (!picture) {
         if (OnError)
-            OnError("Error loading file " + Run.Files[static_cast<size_t>(Index)]);
+            OnError(WithReason("Error loading file " + Run.Files[static_cast<size_t>(Index)], Thumb.Error));
         return;
     }
-    const TPoint at = PicturePlace(Run.Grid, CellOrigin(Run.Grid, Index), Thumb->GetWidth(), Thumb->GetHeight());
+    const int w = picture->GetWidth();
+    const int h = picture->GetHeight();
+    const TPoint at = PicturePlace(Run.Grid, CellOrigin(Run.Grid, Index), w, h);
     if (Run.Options.DropShadow)
-        DropShadowImage(*Run.Sheet, at.X, at.Y, Thumb->GetWidth(), Thumb->GetHeight());
-    Run.Sheet->CopyRect(at.X, at.Y, Thumb->GetWidth(), Thumb->GetHeight(), 0, 0, *Thumb);
+        DropShadowImage(*Run.Sheet, at.X, at.Y, w, h);
+    Run.Sheet->CopyRect(at.X, at.Y, w, h, 0, 0, *Thumb.Picture);
     Run.Placed[static_cast<size_t>(Index)] = true;
 }
 
@@ -247,13 +257,13 @@ std::unique_ptr<TPixelGraphic> TSheetBuilder::Build(const TSheetOptions& Options
                                                     const std::vector<std::string>& Files)
 {
     const std::shared_ptr<TRun> run = Begin(Options, Files);
-    std::vector<std::unique_ptr<TPixelGraphic>> thumbs(Files.size());
+    std::vector<TThumb> thumbs(Files.size());
     ParallelRanges(static_cast<int>(Files.size()), 1, [&](int, int begin, int end) {
         for (int i = begin; i < end; ++i)
-            thumbs[static_cast<size_t>(i)] = ThumbnailOrNothing(Files[static_cast<size_t>(i)], Options);
+            thumbs[static_cast<size_t>(i)] = TThumb::Of(Files[static_cast<size_t>(i)], Options);
     });
     for (size_t i = 0; i < thumbs.size(); ++i)
-        Place(*run, static_cast<int>(i), thumbs[i].get());
+        Place(*run, static_cast<int>(i), thumbs[i]);
     return Finish(*run);
 }
 
@@ -267,9 +277,9 @@ void TSheetBuilder::Start(const TSheetOptions& Options, const std::vector<std::s
     run->Pool = std::make_unique<TInOrderPool>(
         static_cast<int>(Files.size()),
         [this, work](int index) -> std::function<void()> {
-            std::shared_ptr<TPixelGraphic> thumb =
-                ThumbnailOrNothing(work->Files[static_cast<size_t>(index)], work->Options);
-            return [this, index, thumb] { Arrived(index, thumb.get()); };
+            auto thumb = std::make_shared<const TThumb>(
+                TThumb::Of(work->Files[static_cast<size_t>(index)], work->Options));
+            return [this, index, thumb] { Arrived(index, *thumb); };
         },
         [this] { Finished(); }, TQtDialogs::BoxOpen);
     // Workers stay a few files ahead of the sheet, so finished thumbnails
@@ -288,7 +298,7 @@ void TSheetBuilder::Stop()
         run->Pool->Stop();
 }
 
-void TSheetBuilder::Arrived(int Index, TPixelGraphic* Thumb)
+void TSheetBuilder::Arrived(int Index, const TThumb& Thumb)
 {
     // The events may start another build: the run stays until they return.
     const std::shared_ptr<TRun> run = run_;

@@ -94,12 +94,13 @@ public:
 
 private:
     struct TRun;
+    struct TThumb;
 
     std::shared_ptr<TRun> Begin(const TSheetOptions& Options, const std::vector<std::string>& Files);
     void Background(TPixelGraphic& Sheet, const TSheetOptions& Options);
-    void Place(TRun& Run, int Index, TPixelGraphic* Thumb);
+    void Place(TRun& Run, int Index, const TThumb& Thumb);
     std::unique_ptr<TPixelGraphic> Finish(TRun& Run);
-    void Arrived(int Index, TPixelGraphic* Thumb);
+    void Arrived(int Index, const TThumb& Thumb);
     void Finished();
     void DrawNames(TRun& Run);
     void DrawBands(TPixelGraphic& Sheet, const TSheetOptions& Options);

@@ -5,6 +5,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"
 
 #include <QGridLayout>
@@ -87,12 +88,7 @@ TfrmFileProp::TfrmFileProp(QWidget* Parent)
     grid->addWidget(PGImage2, 1, 2, 8, 1, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(OKBtn, row, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
-}
-
-void TfrmFileProp::showEvent(QShowEvent* Event)
-{
-    FormShow();
-    QDialog::showEvent(Event);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 void TfrmFileProp::paintEvent(QPaintEvent*)

@@ -36,7 +36,6 @@ public:
     QPushButton* OKBtn;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:

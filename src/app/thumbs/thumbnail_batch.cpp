@@ -61,6 +61,7 @@ void TThumbnailBatch::Start(std::vector<TBatchItem> Items, int Size, TColor Fill
 {
     Stop();
     stop_ = false;
+    saved_ = 0;
     running_ = true;
     gate_ = TMainThreadCall();
     thread_ = std::thread(&TThumbnailBatch::Run, this, std::move(Items), Size, Fill, std::move(Events), gate_);
@@ -89,11 +90,12 @@ void TThumbnailBatch::Run(std::vector<TBatchItem> Items, int Size, TColor Fill, 
         Gate.Queue([onItem, i] { (*onItem)(static_cast<int>(i)); });
         const TBatchItem& item = Items[i];
         if (!MakeThumbnailCell(item.Source, Size, Fill, work)) {
-            Gate.Synchronize([&] { Events.OnReadError(item.Source); });
+            Gate.Synchronize([&] { Events.OnReadError(item.Source, work.LoadError); });
             continue;
         }
         try {
             work.Cell.SaveToFile(item.Target);
+            ++saved_;
         } catch (const std::exception& e) {
             const std::string text = e.what();
             Gate.Synchronize([&] { Events.OnWriteError(text); });

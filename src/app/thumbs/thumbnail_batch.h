@@ -39,9 +39,12 @@ std::vector<TBatchItem> PlanThumbnailBatch(const std::string& Folder, const std:
 class TThumbnailBatch {
 public:
     struct TEvents {
-        std::function<void(int Index)> OnItem;                   // before item Index
-        std::function<void(const std::string& Path)> OnReadError; // the batch goes on
-        std::function<void(const std::string& Text)> OnWriteError; // the batch ends
+        // Before item Index.
+        std::function<void(int Index)> OnItem;
+        // A file that cannot be read, and why: the batch goes on.
+        std::function<void(const std::string& Path, const std::string& Reason)> OnReadError;
+        // A write that failed: the batch ends.
+        std::function<void(const std::string& Text)> OnWriteError;
         std::function<void(bool Completed)> OnDone;
     };
 
@@ -55,6 +58,8 @@ public:
     // Ends the batch after the item in work; OnDone does not follow.
     void Stop();
     bool Running() const { return running_; }
+    // The thumbnails written so far by the last batch; final once it ended.
+    int Saved() const { return saved_; }
 
 private:
     void Run(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events, TMainThreadCall Gate);
@@ -62,6 +67,7 @@ private:
     std::thread thread_;
     TMainThreadCall gate_;
     std::atomic<bool> stop_ = false;
+    std::atomic<int> saved_ = 0;
     bool running_ = false;
 };
 

@@ -105,14 +105,17 @@ void ComposeThumbnail(TThumbWork& Work, int Size, TColor Fill)
 
 bool MakeThumbnailCell(const std::string& Path, int Size, TColor Fill, TThumbWork& Work)
 {
-    bool loaded = true;
+    Work.LoadError.clear();
     try {
         LoadThumbnailSource(Path, Size, Work.Source);
-        loaded = !Work.IsStopped() && !Work.Source.GetEmpty() && Work.Source.GetWidth() > 0 &&
-                 Work.Source.GetHeight() > 0;
-    } catch (const std::exception&) {
-        loaded = false;
+        if (Work.IsStopped())
+            Work.LoadError = "stopped";
+        else if (Work.Source.GetEmpty() || Work.Source.GetWidth() <= 0 || Work.Source.GetHeight() <= 0)
+            Work.LoadError = "the file holds no picture";
+    } catch (const std::exception& e) {
+        Work.LoadError = e.what();
     }
+    const bool loaded = Work.LoadError.empty();
     if (!loaded)
         LoadQuestionMark(Work.Source);
     ComposeThumbnail(Work, Size, Fill);

@@ -39,6 +39,8 @@ struct TThumbWork {
     TPixelGraphic Source;
     TPixelGraphic Scaled;
     TPixelGraphic Cell;
+    // Why the last file could not be read; empty when it could.
+    std::string LoadError;
 };
 
 // Our question-mark picture, the thumbnail of a file that cannot be read.

@@ -12,6 +12,9 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
+#include "platform/qt/close_after_work.h"
+#include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"
 
 #include <QActionGroup>
@@ -88,6 +91,8 @@ TfrmThumbnails::TfrmThumbnails(QWidget* Parent)
     connect(SLV2, &TThumbListView::ContextMenuRequested, this, &TfrmThumbnails::PopupMenu1Popup);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmThumbnails::EscapePressed);
+    OnFormShow(this, [this] { FormShow(); });
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return batch_.Running(); });
 }
 
 TfrmThumbnails::~TfrmThumbnails()
@@ -221,8 +226,8 @@ void TfrmThumbnails::SortList()
 {
     try {
         SLV2->SortRows(sortColumn_, sortAscending_);
-    } catch (const std::exception&) {
-        ShowMessage("Error sorting items");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error sorting items", e.what()));
     }
 }
 
@@ -313,11 +318,11 @@ void TfrmThumbnails::LoadFinished()
 void TfrmThumbnails::EscapePressed()
 {
     StopLoad();
-    if (batch_.Running()) {
-        batch_.Stop();
-        EndBatchDisplay();
-    }
+    const bool saving = batch_.Running();
+    batch_.Stop();
     SetPanel(spMessage, "Stopped by user!");
+    if (saving)
+        EndBatch(false, batchFolder_);
 }
 
 // --- commands --------------------------------------------------------------------
@@ -399,11 +404,10 @@ void TfrmThumbnails::FolderChanged(const std::string& Folder)
         LoadThumbnails();
 }
 
-void TfrmThumbnails::showEvent(QShowEvent* Event)
+void TfrmThumbnails::FormShow()
 {
     sortColumn_ = 0;
     sortAscending_ = true;
-    QWidget::showEvent(Event);
 }
 
 void TfrmThumbnails::closeEvent(QCloseEvent* Event)
@@ -452,6 +456,8 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
         return item.Exists && MessageDlg("file " + item.Target + " already exists. Replace it?",
                                          TMsgDlgType::mtConfirmation, mbYesNo) != mrYes;
     });
+    batchFolder_ = outFolder;
+    batchTotal_ = static_cast<int>(items.size());
     SetPanel(spMessage, std::to_string(captions.size()) + " selected...");
     ProgressBar1->setRange(0, std::max<int>(static_cast<int>(items.size()), 1));
     ProgressBar1->setValue(0);
@@ -462,16 +468,27 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
         SetPanel(spProgress, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
                                  NameOf(items[index].Source));
     };
-    events.OnReadError = [](const std::string& path) { ShowMessage("Error reading " + path); };
+    events.OnReadError = [](const std::string& path, const std::string& reason) {
+        ShowMessage(WithReason("Error reading " + path, reason));
+    };
     events.OnWriteError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
     events.OnDone = [this, outFolder](bool completed) { BatchFinished(completed, outFolder); };
     batch_.Start(std::move(items), dialog->ThumbSize(), kThumbListColor, std::move(events));
 }
 
-void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
+void TfrmThumbnails::BatchFinished(bool Completed, const std::string& OutFolder)
 {
-    EndBatchDisplay();
     SetPanel(spMessage, "Done processing");
+    EndBatch(Completed, OutFolder);
+}
+
+void TfrmThumbnails::EndBatch(bool Completed, const std::string& OutFolder)
+{
+    ProgressBar1->hide();
+    // A batch cut short says what it left.
+    SetPanel(spProgress, Completed ? std::string()
+                          : std::to_string(batch_.Saved()) + " of " + std::to_string(batchTotal_) +
+                                " thumbnails saved");
     if (OutFolder == IncludeTrailingSlash(Folder())) {
         FillList();
         SortList();
@@ -480,12 +497,7 @@ void TfrmThumbnails::BatchFinished(bool, const std::string& OutFolder)
     TThumbsHost* host = ThumbsHost();
     if (host && OutFolder == IncludeTrailingSlash(host->MainFolder()))
         host->RefillMainList();
-}
-
-void TfrmThumbnails::EndBatchDisplay()
-{
-    ProgressBar1->hide();
-    SetPanel(spProgress, "");
+    closer_->Ended(Completed);
 }
 
 } // namespace lumeno

@@ -1,7 +1,8 @@
 #pragma once
 // "Thumbnail Explorer": the image files of a folder as a list or as square
 // thumbnails made on worker threads, and the batch that saves thumbnails of
-// the selected files.
+// the selected files. Closing the window while the batch saves waits for
+// it; Esc stops it after the file in work.
 
 #include "app/thumbs/thumbnail_batch.h"
 #include "app/thumbs/thumbnail_loader.h"
@@ -9,6 +10,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -20,6 +22,7 @@ class QToolBar;
 
 namespace lumeno {
 
+class TCloseAfterWork;
 class TdfsStatusBar;
 class TdfsSystemTreeView;
 
@@ -84,12 +87,12 @@ public:
     QAction* SaveAsThumbnail1;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
     void BuildActions();
     void BuildLayout();
+    void FormShow();
     void STV2Change();
     void FillList();
     void SortList();
@@ -100,12 +103,17 @@ private:
     void LoadFinished();
     void RunBatch(const std::string& Folder);
     void BatchFinished(bool Completed, const std::string& OutFolder);
-    void EndBatchDisplay();
+    // The batch's end, by itself or stopped: what it saved, and the lists
+    // that show its folder refilled.
+    void EndBatch(bool Completed, const std::string& OutFolder);
     void SetPanel(int Index, const std::string& Text);
     std::string SelectedPath() const;
 
     TThumbnailLoader loader_;
     TThumbnailBatch batch_;
+    std::unique_ptr<TCloseAfterWork> closer_;
+    std::string batchFolder_;
+    int batchTotal_ = 0;
     std::string lastLoaded_;
     int sortColumn_ = 0;
     bool sortAscending_ = true;

@@ -3,6 +3,7 @@
 #include "app/common/window_holder.h"
 #include "app/viewer/app_icon.h"
 #include "app/viewer/version_info.h"
+#include "platform/qt/form_show.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -104,6 +105,7 @@ TfAbout::TfAbout(QWidget* Parent) : QDialog(Parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(60);
     connect(Timer1, &QTimer::timeout, this, &TfAbout::Timer1Timer);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 void TfAbout::BuildTitle()
@@ -155,11 +157,16 @@ void TfAbout::BuildCredits()
     Memo1->setGeometry(0, kMemoStart, 161, 900);
 }
 
-void TfAbout::showEvent(QShowEvent* Event)
+// The credits start over on each showing; a restore goes on where they were.
+void TfAbout::FormShow()
 {
     Memo1->move(0, kMemoStart);
     Movie1->show();
     Movie2->hide();
+}
+
+void TfAbout::showEvent(QShowEvent* Event)
+{
     Timer1->start();
     QDialog::showEvent(Event);
 }

@@ -44,6 +44,7 @@ private:
     void BuildTitle();
     void BuildPictures();
     void BuildCredits();
+    void FormShow();
 };
 
 TfAbout* fAbout();

@@ -1,5 +1,6 @@
 #include "app/viewer/bookmarks.h"
 
+#include "platform/exception.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -42,8 +43,8 @@ std::vector<std::string> ReadBookmarks(const std::string& Path)
             text.resize(std::size_t(size));
             in.ReadBuffer(text.data(), size);
         }
-    } catch (const std::exception&) {
-        throw EBookmarkFile("The bookmark file " + Path + " cannot be read");
+    } catch (const std::exception& e) {
+        throw EBookmarkFile(WithReason("The bookmark file " + Path + " cannot be read", e.what()));
     }
     if (size > kMaxBookmarkFileSize)
         throw EBookmarkFile(TooLarge(Path));

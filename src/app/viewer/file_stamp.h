@@ -20,7 +20,8 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
-// The stamp of Path now; Size -1 when it cannot be read.
+// The stamp of Path now; Size -1 when it cannot be read, 0 for what is not
+// a regular file.
 TFileStamp FileStampOf(const std::string& Path);
 
 } // namespace lumeno

@@ -1,200 +1,308 @@
 #include "app/viewer/load_file.h"
 
 #include "app/common/file_operations.h"
-#include "app/common/view_fit.h"
-#include "app/viewer/first_picture.h"
-#include "app/viewer/main_window.h"
 #include "app/viewer/picture_box.h"
+#include "app/viewer/picture_read.h"
 #include "controls/media/aled.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/media/gif_image.h"
 #include "controls/shell/dfs_status_bar.h"
-#include "controls/shell/file_utils.h"
-#include "imagelib/format_registry.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/qt/wait_cursor.h"
 
-#include <QAction>
+#include <QAbstractButton>
 #include <QMetaObject>
-#include <QToolButton>
+
+#include <utility>
 
 namespace lumeno {
 
-void TLoadFile::Execute()
+TLoadFile::TLoadFile(TViewers Viewers) : v_(std::move(Viewers)) {}
+
+// The reads stop and their workers end before the viewers go.
+TLoadFile::~TLoadFile() = default;
+
+void TLoadFile::Show(const std::string& Path)
 {
-    if (pending_)
+    if (Path != path_) {
+        whole_.reset();
+        wholeUse_ = {};
+    }
+    path_ = Path;
+    kind_ = ShowKindOf(Path);
+    if (state_ == TState::Pending)
         return;
-    pending_ = true;
-    QMetaObject::invokeMethod(&form_, [this] { LoadAndShow(); }, Qt::QueuedConnection);
+    state_ = TState::Pending;
+    QMetaObject::invokeMethod(this, &TLoadFile::LoadAndShow, Qt::QueuedConnection);
+}
+
+void TLoadFile::Clear()
+{
+    path_.clear();
+    state_ = TState::None;
+    ahead_.reset();
+    whole_.reset();
+    wholeUse_ = {};
+    HideViewers();
+    v_.Still->SetPixelGraphic(nullptr);
+    held_ = {};
+    size_ = {};
+    v_.Lamp->SetValue(false);
+    SetStatus(v_.SizePanel, "");
+    SetStatus(v_.PicturePanel, "");
 }
 
 void TLoadFile::LoadAndShow()
 {
-    pending_ = false;
-    const std::string path = form_.currentFile_;
-    // The file went before its turn came.
-    if (path.empty())
+    if (state_ != TState::Pending)
         return;
     ++loads_;
-    ext_ = ShowExt(path);
+    const TFileStamp now = FileStampOf(path_);
     // The lamp and the status panels paint at once, to be seen while a read
     // blocks; a picture at hand needs no read and goes on screen with them
     // in one paint.
-    const bool atHand = AtHand(path);
+    const bool atHand = kind_ == TShowKind::Still &&
+                        (Holds(now) || (ahead_ && ahead_->Path() == path_ && ahead_->Ready(now)));
     if (!atHand)
-        form_.ALed1->SetValue(true);
-    form_.SB1->setUpdatesEnabled(!atHand);
+        v_.Lamp->SetValue(true);
+    v_.Status->setUpdatesEnabled(!atHand);
+    state_ = TState::Failed;
     try {
-        LoadInto(path);
-    } catch (const std::exception&) {
-        ShowMessage("Error reading image file");
+        LoadInto(now);
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error reading image file", e.what()));
     }
-    form_.SB1->setUpdatesEnabled(true);
-    form_.ALed1->SetValue(false);
+    v_.Status->setUpdatesEnabled(true);
+    v_.Lamp->SetValue(whole_ != nullptr);
 }
 
-void TLoadFile::LoadInto(const std::string& Path)
+void TLoadFile::LoadInto(const TFileStamp& Now)
 {
-    form_.DropFullPicture();
-    form_.SetStatus(TForm1::spSize, SizeText(GetFileSizeByName(Path)));
-    const std::string name = NameOf(Path);
-    form_.HideViewers();
-    const bool movie = ext_ == "AVI";
-    form_.EnableCommand("Convert1", !movie);
-    form_.EnableCommand("EditFileinLumeno1", !movie);
-    if (movie) {
-        TDCAVIPlay* player = form_.AVIPlay1;
-        player->SetFileName(Path);
-        if (!player->IsOpen())
-            throw Exception("Cannot open " + Path);
-        const QSize frame(player->FrameWidth(), player->FrameHeight());
-        player->resize(frame);
-        const QSize panel = form_.RightMain->size();
-        if (frame.height() > panel.height() - 8 || frame.width() > panel.width() - 8)
-            form_.ShrinkAviPlayer(player);
-        form_.SetStatus(TForm1::spPicture, PictureText(name, frame.width(), frame.height()));
-        if (form_.AutoZoom->isChecked())
-            FitToPanel();
-        player->show();
-        player->SetActive(true);
+    size_ = {};
+    SetStatus(v_.SizePanel, SizeText(Now.Size));
+    const std::string name = NameOf(path_);
+    HideViewers();
+    v_.EnableEditing(kind_ != TShowKind::Movie);
+    switch (kind_) {
+    case TShowKind::Movie:
+        ShowMovie(name);
+        break;
+    case TShowKind::Animation:
+        if (!v_.Animation->LoadFromFile(path_))
+            throw Exception("Cannot open " + path_);
+        ShowPicture(v_.Animation, v_.Animation->PictureSize(), name);
+        v_.Animation->SetAnimate(v_.Animation->FrameCount() > 1);
+        break;
+    case TShowKind::Box:
+        v_.Box->LoadFromFile(path_);
+        ShowPicture(v_.Box, v_.Box->PictureSize(), name);
+        break;
+    case TShowKind::Still:
+        ShowStill(Now, name);
         return;
     }
-    if (ext_ == "GIF") {
-        TGIFImage* gif = form_.GIFImage1;
-        if (!gif->LoadFromFile(Path))
-            throw Exception("Cannot open " + Path);
-        ShowPicture(gif, gif->PictureSize().width(), gif->PictureSize().height(), name);
-        gif->SetAnimate(gif->FrameCount() > 1);
-    } else if (ext_ == "WMF" || ext_ == "ICO") {
-        form_.Image1->LoadFromFile(Path);
-        ShowPicture(form_.Image1, form_.Image1->PictureSize().width(), form_.Image1->PictureSize().height(), name);
-    } else {
-        const QSize size = LoadStill(Path);
-        ShowPicture(form_.PGImage1, size.width(), size.height(), name);
-        // On screen before the next read starts, which would slow the paint.
-        form_.SB1->setUpdatesEnabled(true);
-        form_.PGImage1->viewport()->repaint();
-        if (!form_.FullPicturePending())
-            form_.PreReadNext();
-    }
+    state_ = TState::Whole;
 }
 
-QSize TLoadFile::FirstPictureFullSize(const std::string& Path) const
+void TLoadFile::ShowMovie(const std::string& Name)
 {
-    if (ext_ != "JPG" && ext_ != "JPE")
-        return {};
-    TGraphicInfo info;
-    if (!GetGraphicFileInfo(Path, 0, info))
-        return {};
-    const QSize full(info.Width, info.Height);
-    const QSize panel = form_.RightMain->size();
-    const bool fitted = panel.width() < full.width() + 8 || panel.height() < full.height() + 8 ||
-                        form_.AutoZoom->isChecked();
-    const QSize shown = FitToPanelSize(panel, full);
-    // The decoder scales by eighths: below half size it saves most of the work.
-    if (!fitted || !shown.isValid() || shown.width() * 2 > full.width() || shown.height() * 2 > full.height())
-        return {};
-    return full;
+    TDCAVIPlay* player = v_.Movie;
+    player->SetFileName(path_);
+    if (!player->IsOpen())
+        throw Exception("Cannot open " + path_);
+    const QSize frame(player->FrameWidth(), player->FrameHeight());
+    size_ = frame;
+    player->resize(frame);
+    if (frame.boundedTo(v_.Panel->size() - QSize(8, 8)) != frame)
+        player->resize(ShrinkAviSize(frame));
+    SetStatus(v_.PicturePanel, PictureText(Name, frame.width(), frame.height()));
+    if (v_.AutoZoom->isChecked())
+        FitToPanel();
+    player->show();
+    player->SetActive(true);
 }
 
-QSize TLoadFile::LoadStill(const std::string& Path)
+void TLoadFile::ShowStill(const TFileStamp& Now, const std::string& Name)
 {
-    TPGImage* view = form_.PGImage1;
-    // Only the start-up file's first showing can use its early decode.
-    const std::unique_ptr<TFirstPicture> early = std::move(form_.firstPicture_);
+    TPGImage* view = v_.Still;
     // A click on the row of the picture shown must not cost a read, nor the
     // read-ahead of the next one.
-    if (Holds(Path) || TakeReadAhead(Path))
-        return {view->GetPixelGraphicWidth(), view->GetPixelGraphicHeight()};
-    wholePath_.clear();
-    const QSize full = FirstPictureFullSize(Path);
-    if (!full.isValid()) {
-        ReadWhole(Path);
-        return {view->GetPixelGraphicWidth(), view->GetPixelGraphicHeight()};
+    if (!Holds(Now)) {
+        TPicture picture = TakeAhead(Now);
+        Hold(picture.Image ? std::move(picture) : ReadHere(v_.Panel->size(), Now));
     }
-    const QSize shown = FitToPanelSize(form_.RightMain->size(), full);
-    std::unique_ptr<TPixelGraphic> first = early ? early->Take(Path, shown) : nullptr;
-    if (!first) {
-        first = std::make_unique<TPixelGraphic>();
-        first->SetReadWarningAction(pgwaIgnore);
-        first->LoadFromFileAtLeast(Path, shown.width(), shown.height());
+    state_ = held_.Whole ? TState::Whole : TState::Fitted;
+    ShowPicture(view, held_.Full, Name);
+    ReadWholeIfEnlarged();
+    // On screen before the next read starts, which would slow the paint.
+    v_.Status->setUpdatesEnabled(true);
+    view->viewport()->repaint();
+    ReadAhead();
+}
+
+TPicture TLoadFile::ReadHere(QSize Panel, const TFileStamp& Now)
+{
+    // The old picture goes first: two large ones at once could exhaust memory.
+    v_.Still->SetPixelGraphic(nullptr);
+    held_ = {};
+    const TWaitCursor wait;
+    TPicture picture{std::make_unique<TPixelGraphic>(), {}, Now};
+    picture.Image->SetFillColor(v_.Still->GetBackGroundColor());
+    picture.Full = ReadPicture(path_, Panel, *picture.Image);
+    return picture;
+}
+
+void TLoadFile::Hold(TPicture Picture)
+{
+    TPixelGraphic& image = *Picture.Image;
+    image.SetFillColor(v_.Still->GetBackGroundColor());
+    held_ = {path_, Picture.Stamp, Picture.Full, QSize(image.GetWidth(), image.GetHeight()) == Picture.Full};
+    v_.Still->SetPixelGraphic(std::move(Picture.Image), path_);
+}
+
+TPicture TLoadFile::TakeAhead(const TFileStamp& Now)
+{
+    if (!ahead_ || ahead_->Path() != path_)
+        return {};
+    const std::unique_ptr<TPictureRead> read = std::move(ahead_);
+    TPicture picture = read->Take(Now);
+    // Read for a smaller panel than the one it would now be shown on.
+    const QSize shown = FitToPanelSize(v_.Panel->size(), picture.Full).boundedTo(picture.Full);
+    if (picture.Image &&
+        (picture.Image->GetWidth() < shown.width() || picture.Image->GetHeight() < shown.height()))
+        picture.Image.reset();
+    return picture;
+}
+
+bool TLoadFile::Holds(const TFileStamp& Now) const
+{
+    return held_.Path == path_ && held_.Stamp == Now;
+}
+
+void TLoadFile::ReadAhead()
+{
+    const std::string next = v_.NextFile();
+    if (next.empty() || next == path_ || (ahead_ && ahead_->Path() == next) ||
+        ShowKindOf(next) != TShowKind::Still)
+        return;
+    ahead_ = std::make_unique<TPictureRead>(next, v_.Panel->size(), v_.Still->GetBackGroundColor(),
+                                            ReadAheadBytes);
+}
+
+void TLoadFile::AdoptRead(std::unique_ptr<TPictureRead> Read)
+{
+    ahead_ = std::move(Read);
+}
+
+void TLoadFile::DropReadAhead()
+{
+    if (ahead_ && ahead_->Path() != path_)
+        ahead_.reset();
+}
+
+void TLoadFile::UseWholePicture(std::function<void()> Use)
+{
+    if (kind_ != TShowKind::Still || held_.Path != path_ || held_.Whole) {
+        Use();
+        return;
     }
-    first->SetFillColor(view->GetBackGroundColor());
-    view->SetPixelGraphic(std::move(first), Path);
-    form_.ReadFullPicture(Path, full);
-    return full;
+    wholeUse_ = std::move(Use);
+    ReadWhole();
 }
 
-bool TLoadFile::Holds(const std::string& Path) const
+void TLoadFile::ReadWhole()
 {
-    return Path == wholePath_ && FileStampOf(Path) == wholeStamp_;
+    if (whole_)
+        return;
+    whole_ = std::make_unique<TPictureRead>(path_, QSize(), v_.Still->GetBackGroundColor(), 0,
+                                            [this] { WholeRead(); });
+    v_.Lamp->SetValue(true);
 }
 
-bool TLoadFile::AtHand(const std::string& Path) const
+void TLoadFile::WholeRead()
 {
-    return form_.Viewer(ext_) == form_.PGImage1 && (Holds(Path) || form_.preRead_.Ready(Path));
+    const std::unique_ptr<TPictureRead> read = std::move(whole_);
+    const std::function<void()> use = std::exchange(wholeUse_, {});
+    try {
+        const TFileStamp now = FileStampOf(path_);
+        TPicture picture = read->Take(now);
+        // Read here what the worker could not: it draws on a shared budget.
+        Hold(picture.Image ? std::move(picture) : ReadHere(QSize(), now));
+        if (state_ == TState::Fitted)
+            state_ = TState::Whole;
+        // The file may have changed since it was shown.
+        ShowPicture(v_.Still, held_.Full, NameOf(path_));
+    } catch (const std::exception& e) {
+        v_.Lamp->SetValue(false);
+        ShowMessage(WithReason("Error reading image file", e.what()));
+        return;
+    }
+    v_.Lamp->SetValue(false);
+    if (use)
+        use();
 }
 
-bool TLoadFile::TakeReadAhead(const std::string& Path)
+std::array<QWidget*, 4> TLoadFile::Viewers() const
 {
-    TFileStamp stamp;
-    std::unique_ptr<TPixelGraphic> image = form_.preRead_.Take(Path, &stamp);
-    if (!image)
-        return false;
-    form_.PGImage1->SetPixelGraphic(std::move(image), Path);
-    wholePath_ = Path;
-    wholeStamp_ = stamp;
-    return true;
+    return {v_.Still, v_.Animation, v_.Box, v_.Movie};
 }
 
-void TLoadFile::ReadWhole(const std::string& Path)
+void TLoadFile::HideViewers()
 {
-    // Taken before the read: a change while reading makes the next showing read again.
-    const TFileStamp stamp = FileStampOf(Path);
-    form_.PGImage1->SetFileName(Path);
-    wholePath_ = Path;
-    wholeStamp_ = stamp;
+    v_.Movie->SetActive(false);
+    v_.Animation->SetAnimate(false);
+    for (QWidget* viewer : Viewers())
+        viewer->hide();
 }
 
-void TLoadFile::ShowPicture(QWidget* Viewer, int Width, int Height, const std::string& Name)
+void TLoadFile::FitToPanel()
 {
-    form_.SetStatus(TForm1::spPicture, PictureText(Name, Width, Height));
-    const QSize panel = form_.RightMain->size();
-    if (panel.width() < Width + 8 || panel.height() < Height + 8) {
+    const QSize size = FitToPanelSize(v_.Panel->size(), size_);
+    if (!size.isValid())
+        return;
+    Viewers()[std::size_t(kind_)]->resize(size);
+    ReadWholeIfEnlarged();
+}
+
+void TLoadFile::ReadWholeIfEnlarged()
+{
+    const TPixelGraphic* image = v_.Still->PeekPixelGraphic();
+    const QSize shown = v_.Still->size();
+    if (kind_ == TShowKind::Still && state_ == TState::Fitted && image &&
+        (shown.width() > image->GetWidth() || shown.height() > image->GetHeight()))
+        ReadWhole();
+}
+
+void TLoadFile::ShowPicture(QWidget* Viewer, QSize Size, const std::string& Name)
+{
+    size_ = Size;
+    SetStatus(v_.PicturePanel, PictureText(Name, Size.width(), Size.height()));
+    if (Size.boundedTo(v_.Panel->size() - QSize(8, 8)) != Size) {
         FitToPanel();
     } else {
-        Viewer->resize(std::max(Width, 1), std::max(Height, 1));
-        if (form_.AutoZoom->isChecked())
+        Viewer->resize(std::max(Size.width(), 1), std::max(Size.height(), 1));
+        if (v_.AutoZoom->isChecked())
             FitToPanel();
     }
     Viewer->show();
 }
 
-void TLoadFile::FitToPanel()
+void TLoadFile::Renamed(const std::string& From, const std::string& To)
 {
-    form_.FitViewer(ext_);
+    if (path_ != From)
+        return;
+    path_ = To;
+    if (held_.Path == From)
+        held_.Path = To;
+    SetStatus(v_.PicturePanel, PictureText(NameOf(To), size_.width(), size_.height()));
+}
+
+void TLoadFile::SetStatus(int Panel, const std::string& Text)
+{
+    v_.Status->Panels()[Panel].SetText(Text);
 }
 
 } // namespace lumeno

@@ -1,10 +1,10 @@
 // Lumeno: start-up in the program's fixed order, then the event loop.
 
+#include "app/common/view_fit.h"
 #include "app/desktop/single_instance.h"
-#include "app/viewer/first_picture.h"
 #include "app/viewer/main_window.h"
-#include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
+#include "app/viewer/picture_read.h"
 #include "app/viewer/splash_form.h"
 #include "app/viewer/tool_switch.h"
 #include "imagelib/pg_startup.h"
@@ -12,6 +12,7 @@
 #include "imagelib/view/pg_cursors.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/quit_signals.h"
 
 #include <QApplication>
 
@@ -26,14 +27,6 @@ void StartImageLibrary()
 {
     PGStartupAllFormats();
     PGCreateCursors();
-}
-
-// The main window, joined to the others, which are made on their first use.
-void CreateWindows()
-{
-    CreateForm1();
-    LinkMainWindow(*Form1());
-    LinkDesktopWindows(*Form1());
 }
 
 } // namespace
@@ -59,28 +52,33 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The start file's picture is decoded while the windows are made.
-    std::unique_ptr<TFirstPicture> first;
-    if (tool == tools.end() && !request.StartFile.empty())
-        first = std::make_unique<TFirstPicture>(request.StartFile, TForm1::StoredPanelBound());
+    // The start file's picture is read while the windows are made, at the
+    // size the panel the settings promise will show it; the view's
+    // background is black.
+    std::unique_ptr<TPictureRead> first;
+    if (tool == tools.end() && !request.StartFile.empty() &&
+        ShowKindOf(request.StartFile) == TShowKind::Still)
+        first = std::make_unique<TPictureRead>(request.StartFile, TForm1::StoredPanelBound(), clBlack);
 
     auto* splash = new TfrmSplashForm;
     splash->show();
     splash->repaint();
 
     QApplication::setApplicationName("Lumeno");
-    CreateWindows();
+    CreateMainWindow();
     // By now the splash has been mapped: paint it before the main window's
     // work begins.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    QWidget* ending = Form1();
     if (tool != tools.end()) {
-        StartToolAlone(tool->second, request.ToolFiles);
+        ending = StartToolAlone(tool->second, request.ToolFiles);
     } else {
         Form1()->SetStartFile(request.StartFile);
-        Form1()->SetFirstPicture(std::move(first));
+        Form1()->Loader().AdoptRead(std::move(first));
         Form1()->show();
     }
+    const TQuitSignals quitSignals(ending);
     const int result = app.exec();
     // The other windows went as the application quit.
     FreeForm1();

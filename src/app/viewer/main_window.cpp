@@ -9,7 +9,6 @@
 #include "app/viewer/app_icon.h"
 #include "app/viewer/file_list_model.h"
 #include "app/viewer/file_list_view.h"
-#include "app/viewer/first_picture.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/screen_cursors.h"
 #include "controls/media/aled.h"
@@ -35,6 +34,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -81,12 +81,19 @@ void FreeForm1()
     delete theForm1;
 }
 
-TForm1::TForm1() : loader_(*this)
+TForm1::TForm1()
 {
     setObjectName("Form1");
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(603, 520);
     BuildLayout();
+    loader_ = std::make_unique<TLoadFile>(TLoadFile::TViewers{
+        RightMain, PGImage1, GIFImage1, Image1, AVIPlay1, ALed1, SB1, spSize, spPicture, AutoZoom,
+        [this](bool Enabled) {
+            EnableCommand("Convert1", Enabled);
+            EnableCommand("EditFileinLumeno1", Enabled);
+        },
+        [this] { return FileAfterShown(); }});
     FormCreate();
     InstallEditorHost();
     closeAfterWork_ = std::make_unique<TCloseAfterWork>(this);
@@ -291,11 +298,6 @@ QSize TForm1::StoredPanelBound()
     return {std::max(bounds.width() - std::max(settings.ReadInteger("LeftWidth"), 1), 1), bounds.height()};
 }
 
-void TForm1::SetFirstPicture(std::unique_ptr<TFirstPicture> First)
-{
-    firstPicture_ = std::move(First);
-}
-
 void TForm1::showEvent(QShowEvent* Event)
 {
     QMainWindow::showEvent(Event);
@@ -340,6 +342,7 @@ void TForm1::OpenStartFolder()
     // then the tree selects it.
     const std::string folder = FolderOf(startFile_);
     const std::string path = IncludeBackslash(folder) + NameOf(startFile_);
+    // Current before its folder is listed, so its picture read ahead is kept.
     ShowFile(path);
     SLV1->HoldReading(true);
     FillFileList(SLV1, folder, SB1, fileMask_);
@@ -352,7 +355,6 @@ void TForm1::OpenStartFolder()
     });
     // Its row, once listed, is where the keys step on from: they go to the
     // list from the start.
-    lastCaption_ = path;
     SLV1->setFocus();
     SelectFileInList(path);
 }

@@ -5,7 +5,6 @@
 
 #include "app/common/settings_store.h"
 #include "app/viewer/load_file.h"
-#include "app/viewer/pre_read.h"
 
 #include <QMainWindow>
 
@@ -36,7 +35,6 @@ class TdfsStatusBar;
 class TdfsSystemTreeView;
 class TEditorHost;
 class TFileListView;
-class TFirstPicture;
 class TGIFImage;
 class TPGImage;
 class TPictureBox;
@@ -71,13 +69,11 @@ public:
     void Update1Click();
     void SortFileList(TFileListView* List);
     void FitImageToPanel();
-    void ShrinkAviPlayer(TDCAVIPlay* Player);
     void BuildFileMask();
     void LoadBookmarks();
 
     // State other windows and tests read.
-    const std::string& CurrentFile() const { return currentFile_; }
-    const std::string& CurrentExt() const { return currentExt_; }
+    const std::string& CurrentFile() const { return loader_->Path(); }
     const std::string& FileMask() const { return fileMask_; }
     std::string Folder() const;
     int SortColumn() const { return sortColumn_; }
@@ -94,13 +90,9 @@ public:
     }
     bool WasShown() const { return shown_; }
     const std::vector<std::string>& Bookmarks() const { return bookmarks_; }
-    const TLoadFile& Loader() const { return loader_; }
-    const TPreRead& PreRead() const { return preRead_; }
-    // While a JPEG is shown from a decode at the panel's size, its full
-    // picture is being read; this puts it into the view control, waiting for
-    // it if need be (whatever uses the picture itself calls this first).
-    void TakeFullPicture();
-    bool FullPicturePending() const { return !fullPath_.empty(); }
+    // The current file and its picture.
+    TLoadFile& Loader() { return *loader_; }
+    const TLoadFile& Loader() const { return *loader_; }
     // The folder whose files the list shows.
     const std::string& ListedFolder() const;
     // The path of a file of the list: the listed folder with a slash, then
@@ -114,8 +106,6 @@ public:
     void EnableCommand(const char* Name, bool Enabled);
     // The start-up file: the one command-line argument, absolute; "" for none.
     void SetStartFile(const std::string& Path) { startFile_ = Path; }
-    // The start-up file's first picture, already on its way.
-    void SetFirstPicture(std::unique_ptr<TFirstPicture> First);
     // An upper bound of the viewing panel's size as the settings will place
     // this window, known before it is made.
     static QSize StoredPanelBound();
@@ -240,7 +230,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    friend class TLoadFile;
     void BuildLayout();
     void BuildToolBar();
     void BuildPanes();
@@ -254,34 +243,19 @@ private:
     void ReadGeometry();
     void WriteGeometry();
     void OpenStartFolder();
-    void HideViewers();
-    // Fits the viewer of a type's extension to the viewing panel.
-    void FitViewer(const std::string& Ext);
-    QWidget* Viewer(const std::string& Ext) const;
-    QSize PictureSize(const std::string& Ext) const;
     void SelectAfterDeletion(const TAfterDeletion& After);
     // Selects the listed captions; the first becomes the list's current item.
     void SelectCaptions(const std::vector<std::string>& Captions);
-    // No file is current: the viewers are hidden and the file's panels
-    // cleared. A refill of the list does so when the file shown is gone.
-    void ForgetCurrentFile();
     void AddBookmarkItem(const std::string& Folder);
     void SetStatus(int Panel, const std::string& Text);
-    // Reads the list's next picture ahead while this one is looked at.
-    void PreReadNext();
-    // The list row of the file shown; -1 when it is not listed.
-    int ShownRow() const;
-    void ReadFullPicture(const std::string& Path, QSize Full);
-    void DropFullPicture();
+    // The list's file after the one shown, which the user is likely to ask for next.
+    std::string FileAfterShown() const;
     // Lets the image editor reach this window's folder, cursor and help.
     void InstallEditorHost();
 
     TSettingsStore settings_;
     std::map<std::string, QAction*> commands_;
     std::set<std::string> ready_;
-    std::string currentFile_;
-    std::string currentExt_;
-    std::string lastCaption_;
     std::string fileMask_;
     std::string startFile_;
     std::vector<std::string> bookmarks_;
@@ -293,12 +267,7 @@ private:
     bool confirmDeletions_ = true;
     bool colorChanged_ = false;
     bool shown_ = false;
-    TLoadFile loader_;
-    TPreRead preRead_;
-    std::unique_ptr<TFirstPicture> firstPicture_;
-    // The file whose full picture is being read, and that picture's size.
-    std::string fullPath_;
-    QSize fullSize_;
+    std::unique_ptr<TLoadFile> loader_;
     std::unique_ptr<TEditorHost> editorHost_;
     // This window's close ends the program, so it waits for every save.
     std::unique_ptr<TCloseAfterWork> closeAfterWork_;

@@ -69,7 +69,8 @@ void EnablePrinterCommands(TForm1& Form, bool Enabled)
 void PrintedImagesEnded(TForm1& Form, bool Completed)
 {
     EnablePrinterCommands(Form, true);
-    if (!Completed)
+    // Unreadable pictures were told one by one; an empty preview would add nothing.
+    if (!Completed || Form.PP1->PageCount() == 0)
         return;
     // Shown once the job's hand-over has unwound.
     QTimer::singleShot(0, &Form, [&Form] {
@@ -143,11 +144,11 @@ void MainSetWallpaper(TForm1& Form, TWallpaperCommand Command)
 
 void MainCopyToClipboard(TForm1& Form)
 {
-    QImage picture;
-    Form.TakeFullPicture();
-    if (Form.Image1)
-        picture = Form.Image1->Picture();
-    CopyShownPicture(Form.CurrentExt(), Form.GIFImage1, &picture, Form.PGImage1);
+    TLoadFile& loader = Form.Loader();
+    loader.UseWholePicture([&Form, &loader] {
+        const QImage picture = Form.Image1->Picture();
+        CopyShownPicture(loader.Kind(), Form.GIFImage1, &picture, Form.PGImage1);
+    });
 }
 
 void MainEditWithExternalEditor(TForm1& Form)

@@ -41,7 +41,7 @@ void TForm1::DeleteFile1Click()
         });
     SetStatus(spPicture, "Updating...");
     FillFileList(SLV1, folder, SB1, fileMask_);
-    SetStatus(spPicture, currentFile_.empty() ? std::string() : shown);
+    SetStatus(spPicture, CurrentFile().empty() ? std::string() : shown);
     SelectAfterDeletion(after);
     if (OnFilesDeleted)
         OnFilesDeleted(folder);
@@ -52,11 +52,9 @@ void TForm1::SelectAfterDeletion(const TAfterDeletion& After)
     if (!After.Kept.empty()) {
         SelectCaptions(After.Kept);
     } else if (!After.Next.empty()) {
-        // Shown afresh, although it may have been shown before.
-        lastCaption_.clear();
         SelectCaptions({After.Next});
     } else {
-        ForgetCurrentFile();
+        loader_->Clear();
     }
 }
 
@@ -69,16 +67,6 @@ void TForm1::SelectCaptions(const std::vector<std::string>& Captions)
                 SLV1->selectionModel()->select(SLV1->Model().index(row, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
-}
-
-void TForm1::ForgetCurrentFile()
-{
-    currentFile_.clear();
-    lastCaption_.clear();
-    DropFullPicture();
-    HideViewers();
-    SetStatus(spSize, "");
-    SetStatus(spPicture, "");
 }
 
 } // namespace lumeno

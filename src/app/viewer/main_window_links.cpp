@@ -12,6 +12,7 @@
 #include "app/viewer/file_list_model.h"
 #include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
+#include "app/viewer/main_window_desktop_links.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/qt/window_placement.h"
@@ -103,6 +104,13 @@ void LinkMainWindow(TForm1& Form)
             MoveDroppedFiles(Paths, *files);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
+}
+
+void CreateMainWindow()
+{
+    CreateForm1();
+    LinkMainWindow(*Form1());
+    LinkDesktopWindows(*Form1());
 }
 
 } // namespace lumeno

@@ -11,6 +11,10 @@ class TForm1;
 // made; they come undone when it goes.
 void LinkMainWindow(TForm1& Form);
 
+// Start-up: the main window, joined to every other window; those are made
+// on their first use.
+void CreateMainWindow();
+
 // The main window's commands that open these windows; its handlers call
 // them.
 // F2, "Rename File...", popup "Rename File (F2)": the one selected file.

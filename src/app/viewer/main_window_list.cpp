@@ -12,6 +12,7 @@
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/shell/trash.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -32,7 +33,7 @@ void TForm1::FillFileList(TFileListView* List, const std::string& Folder, TdfsSt
 {
     const bool viewAll = Command("ViewAllFiles1")->isChecked();
     if (List == SLV1 && Folder != ListedFolder())
-        preRead_.Drop();
+        loader_->DropReadAhead();
     List->Fill(Folder, viewAll ? "*.*;" : Mask, sortColumn_, sortAscending_);
     List->WhenFilled([List, bar = QPointer<TdfsStatusBar>(StatusBar)] {
         if (bar)
@@ -40,14 +41,14 @@ void TForm1::FillFileList(TFileListView* List, const std::string& Folder, TdfsSt
     });
     if (List != SLV1)
         return;
-    // Whatever took the file shown away, its picture goes with it; one
-    // still to be loaded says so itself.
-    if (!currentFile_.empty() && !loader_.Pending() && !ItemExists(currentFile_))
-        ForgetCurrentFile();
-    // The picture shown may have come before its neighbours were listed.
+    // Whatever took the file shown away, its picture goes with it; one still
+    // to be shown says itself that it cannot be read.
+    if (!CurrentFile().empty() && !Loader().Pending() && !ItemExists(CurrentFile()))
+        loader_->Clear();
+    // The picture shown may have come before the file after it was listed.
     SLV1->WhenFilled([this] {
-        if (!currentFile_.empty() && !FullPicturePending())
-            PreReadNext();
+        if (!CurrentFile().empty() && !Loader().Pending())
+            loader_->ReadAhead();
     });
 }
 
@@ -66,8 +67,8 @@ void TForm1::SLV1ColumnClick(int Column)
     }
     try {
         SortFileList(SLV1);
-    } catch (const std::exception&) {
-        ShowMessage("Error sorting items");
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Error sorting items", e.what()));
     }
 }
 
@@ -89,9 +90,8 @@ void TForm1::SLV1Change()
         return;
     }
     const std::string path = SelectedPath();
-    if (path == lastCaption_)
+    if (path == CurrentFile())
         return;
-    lastCaption_ = path;
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
         ShowFile(path);

@@ -14,6 +14,7 @@
 #include "app/viewer/screen_cursors.h"
 #include "imagelib/twain/pg_twain.h"
 #include "platform/dialogs.h"
+#include "platform/exception.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QDir>
@@ -56,8 +57,8 @@ void TForm1::InLumeno1Click()
     TWaitCursor wait;
     try {
         frmAcquire()->EditFile(path);
-    } catch (const std::exception&) {
-        ShowMessage("Can not edit " + path);
+    } catch (const std::exception& e) {
+        ShowMessage(WithReason("Can not edit " + path, e.what()));
     }
 }
 

@@ -30,7 +30,7 @@ void TPictureBox::LoadFromFile(const std::string& FileName)
     } else {
         // Opened by its bytes: a path handed to Qt as text loses a name that
         // is no UTF-8.
-        const TFd fd(IsRegularFile(FileName) ? ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+        const TFd fd(OpenRegularFile(FileName, O_RDONLY));
         QFile file;
         if (fd.Get() < 0 || !file.open(fd.Get(), QIODevice::ReadOnly))
             throw EFOpenError("Cannot open file " + FileName);

@@ -2,10 +2,12 @@
 
 #include "app/album/f_album.h"
 #include "app/album/frm_pub_wizard.h"
+#include "app/common/names_and_more.h"
 #include "app/converter/frm_convert.h"
 #include "app/editor/frm_acquire.h"
 #include "app/sheet/frm_thumb_edit.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 namespace lumeno {
 
 namespace {
+
+constexpr std::size_t kLeftOutShown = 20;
 
 // A tool's file, absolute against the start directory.
 std::string ToolFile(const QStringList& Files)
@@ -42,35 +46,58 @@ std::string AbsoluteArgument(const std::string& Argument, const std::string& Sta
     return path;
 }
 
+// A tool of one file: shown with the first, saying so when there are more.
+TToolTable::mapped_type OneFile(const std::string& Tool,
+                                const std::function<QWidget*(const std::string& File)>& Show)
+{
+    return [Tool, Show](const QStringList& Files) {
+        QWidget* window = Show(ToolFile(Files));
+        if (Files.size() > 1) {
+            const TAskingWindow asking(window);
+            ShowMessage(OneFileTaken(Tool, Files));
+        }
+        return window;
+    };
+}
+
 } // namespace
+
+std::string OneFileTaken(const std::string& Tool, const QStringList& Files)
+{
+    std::vector<std::string> left;
+    for (const QString& file : Files.mid(1))
+        left.push_back(file.toStdString());
+    return "--tool " + Tool + " takes one file: " + Files.value(0).toStdString() + " is taken, " +
+           NamesAndMore(left, kLeftOutShown, ", ") + (left.size() == 1 ? " is" : " are") + " left out";
+}
 
 const TToolTable& ToolWindows()
 {
     static const TToolTable tools = {
-        {"editor",
-         [](const QStringList& Files) -> QWidget* {
-             if (Files.isEmpty())
-                 frmAcquire()->show();
-             else
-                 EditToolFile(ToolFile(Files));
-             return frmAcquire();
-         }},
-        {"convert",
-         [](const QStringList& Files) -> QWidget* {
-             frmConvert()->SetSourceFileName(ToolFile(Files));
-             frmConvert()->show();
-             return frmConvert();
-         }},
-        {"album",
-         [](const QStringList& Files) -> QWidget* {
-             ShowAlbumTool(ToolFile(Files));
-             return fAlbum();
-         }},
-        {"webwizard",
-         [](const QStringList& Files) -> QWidget* {
-             ShowWebWizardTool(ToolFile(Files));
-             return frmPubWizard();
-         }},
+        {"editor", OneFile("editor",
+                           [](const std::string& File) -> QWidget* {
+                               if (File.empty())
+                                   frmAcquire()->show();
+                               else
+                                   EditToolFile(File);
+                               return frmAcquire();
+                           })},
+        {"convert", OneFile("convert",
+                            [](const std::string& File) -> QWidget* {
+                                frmConvert()->SetSourceFileName(File);
+                                frmConvert()->show();
+                                return frmConvert();
+                            })},
+        {"album", OneFile("album",
+                          [](const std::string& File) -> QWidget* {
+                              ShowAlbumTool(File);
+                              return fAlbum();
+                          })},
+        {"webwizard", OneFile("webwizard",
+                              [](const std::string& File) -> QWidget* {
+                                  ShowWebWizardTool(File);
+                                  return frmPubWizard();
+                              })},
         {"sheet",
          [](const QStringList& Files) -> QWidget* {
              std::vector<std::string> paths;

@@ -27,6 +27,10 @@ struct TStartRequest {
 // exist.
 const TToolTable& ToolWindows();
 
+// What a tool that takes one file says when given more: the first is taken
+// and the others are named as left out.
+std::string OneFileTaken(const std::string& Tool, const QStringList& Files);
+
 // Shows a tool on its own: the program ends when that window closes, and
 // only then.
 QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const QStringList& Files);

@@ -4,6 +4,7 @@
 #include "controls/media/form_settings.h"
 #include "controls/media/preview_printer.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -111,6 +112,7 @@ TPageSetupForm::TPageSetupForm(TPreviewPrinter& printer, QWidget* parent) : QDia
     FormSettings1->LoadValues = true;
     FormSettings1->SaveValues = false;
     FormSettings1->Load();
+    OnFormShow(this, [this] { Fill(); });
 }
 
 void TPageSetupForm::CreateControls()
@@ -257,13 +259,6 @@ void TPageSetupForm::Connect()
             accept();
     });
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TPageSetupForm::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        Fill();
 }
 
 void TPageSetupForm::ShowOrientation()

@@ -76,9 +76,6 @@ public:
     QPushButton* CancelBut;
     TFormSettings* FormSettings1;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     struct TNumbers;
 

@@ -2,6 +2,7 @@
 
 #include "controls/media/go_page_form.h"
 #include "controls/media/preview_printer.h"
+#include "platform/qt/form_show.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -131,6 +132,10 @@ TPreviewForm::TPreviewForm(TPreviewPrinter& printer, QWidget* parent)
     GridBut->setChecked(printer_.ShowGrid);
     SelectStartZoom();
     UpdateLayout();
+    OnFormShow(this, [this] {
+        GoToPage(0);
+        ZoomBoxChange();
+    });
 }
 
 void TPreviewForm::CreateToolBar()
@@ -267,15 +272,6 @@ void TPreviewForm::SelectStartZoom()
         ZoomBox->setCurrentIndex(kZoomCustom);
         break;
     }
-}
-
-void TPreviewForm::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (e->spontaneous())
-        return;
-    GoToPage(0);
-    ZoomBoxChange();
 }
 
 bool TPreviewForm::event(QEvent* e)

@@ -1,11 +1,8 @@
 #include "controls/media/timer_ex.h"
 
-#include "platform/tsan_handover.h"
+#include "platform/qt/main_thread_call.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -18,24 +15,6 @@
 
 namespace lumeno {
 
-// What the worker thread and its owner share. The worker never holds the
-// owner itself: `owner` is cleared (under both locks) before the owner goes,
-// so a tick never runs on a freed timer.
-struct TTimerShared {
-    std::recursive_mutex tickMutex; // held while a tick runs on the worker
-    std::mutex mutex;
-    std::condition_variable wake;
-    TTimerEx* owner = nullptr;
-    unsigned interval = 0;
-    TThreadPriority priority = TThreadPriority::tpNormal;
-    bool threadSafe = false;
-    TNotifyEvent onTimer;
-    bool suspended = true;
-    bool terminated = false;
-    bool tickPending = false;
-    std::uint64_t generation = 0; // changes on every suspension, restarting the sleep
-};
-
 namespace {
 
 // Linux niceness is per thread; raising priority needs privileges, and a
@@ -46,101 +25,68 @@ void ApplyPriority(TThreadPriority priority)
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice[static_cast<int>(priority)]);
 }
 
-QEvent::Type TickEventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
+} // namespace
 
-// A tick for the owner's thread; Qt drops it when the owner has been freed
-// in between.
-struct TTickEvent : QEvent {
-    explicit TTickEvent(std::shared_ptr<TTimerShared> AShared)
-        : QEvent(TickEventType()), Shared(std::move(AShared))
-    {
-    }
-    ~TTickEvent() override { TsanTakeOver(this); }
-    std::shared_ptr<TTimerShared> Shared;
+// The worker thread and what it shares with its timer, which joins it before
+// it goes: the thread may reach the timer throughout.
+struct TTimerThread {
+    explicit TTimerThread(TTimerEx& owner) : thread([this, &owner] { Run(owner); }) {}
+
+    void Run(TTimerEx& owner);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    unsigned interval = 0;
+    TThreadPriority priority = TThreadPriority::tpNormal;
+    bool threadSafe = false;
+    TNotifyEvent onTimer;
+    bool suspended = true;
+    bool terminated = false;
+    std::uint64_t generation = 0; // changes on every suspension, restarting the sleep
+    TMainThreadCall gate;
+    std::thread thread; // last: it starts once the rest is there
 };
 
-void PostTick(const std::shared_ptr<TTimerShared>& shared)
+void TTimerThread::Run(TTimerEx& owner)
 {
-    auto* event = new TTickEvent(shared);
-    TsanHandOver(event);
-    QCoreApplication::postEvent(shared->owner, event);
-}
-
-void TickOnWorker(TTimerShared& shared)
-{
-    std::lock_guard tickLock(shared.tickMutex);
-    TTimerEx* owner;
-    TNotifyEvent handler;
-    {
-        std::lock_guard lock(shared.mutex);
-        if (shared.suspended || shared.terminated)
-            return;
-        owner = shared.owner;
-        handler = shared.onTimer;
-    }
-    if (owner && handler)
-        handler(owner);
-}
-
-void WorkerBody(std::shared_ptr<TTimerShared> shared)
-{
-    std::unique_lock lock(shared->mutex);
-    TThreadPriority applied = shared->priority;
+    std::unique_lock lock(mutex);
+    TThreadPriority applied = priority;
     ApplyPriority(applied);
-    while (!shared->terminated) {
-        shared->wake.wait(lock, [&] { return shared->terminated || !shared->suspended; });
-        if (shared->terminated)
+    while (!terminated) {
+        wake.wait(lock, [&] { return terminated || !suspended; });
+        if (terminated)
             break;
-        if (shared->priority != applied)
-            ApplyPriority(applied = shared->priority);
-        const std::uint64_t generation = shared->generation;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(shared->interval);
-        if (shared->wake.wait_until(lock, deadline, [&] {
-                return shared->terminated || shared->suspended || shared->generation != generation;
-            }))
+        if (priority != applied)
+            ApplyPriority(applied = priority);
+        const std::uint64_t started = generation;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+        if (wake.wait_until(lock, deadline, [&] { return terminated || suspended || generation != started; }))
             continue;
-        if (shared->threadSafe) {
-            lock.unlock();
-            TickOnWorker(*shared);
-            lock.lock();
-        } else if (shared->owner) {
-            shared->tickPending = true;
-            PostTick(shared);
+        const bool onWorker = threadSafe;
+        const TNotifyEvent handler = onTimer;
+        lock.unlock();
+        if (!onWorker)
             // Like a synchronised call: the next sleep starts once the tick ran.
-            shared->wake.wait(lock, [&] { return shared->terminated || !shared->tickPending; });
-        }
+            gate.Synchronize([&owner] { owner.Tick(); });
+        else if (handler)
+            handler(&owner);
+        lock.lock();
     }
 }
-
-} // namespace
 
 TTimerEx::TTimerEx(QObject* parent) : QObject(parent) {}
 
-void TTimerEx::customEvent(QEvent* event)
+void TTimerEx::Tick()
 {
-    TsanTakeOver(event);
-    if (event->type() != TickEventType())
+    if (!Running())
         return;
-    TTimerShared& shared = *static_cast<TTickEvent*>(event)->Shared;
-    bool fire = false;
-    {
-        std::lock_guard lock(shared.mutex);
-        fire = shared.tickPending && !shared.terminated && !shared.suspended;
-        shared.tickPending = false;
-    }
-    shared.wake.notify_all();
-    if (fire && enabled_ && onTimer_)
-        onTimer_(this);
+    // The handler may free this timer.
+    const TNotifyEvent handler = onTimer_;
+    handler(this);
 }
 
 TTimerEx::~TTimerEx()
 {
-    enabled_ = false;
-    UpdateTimer();
     StopWorker();
 }
 
@@ -222,20 +168,15 @@ void TTimerEx::SwitchMechanism()
         delete windowTimer_;
         windowTimer_ = nullptr;
         if (!worker_) {
-            worker_ = std::make_shared<TTimerShared>();
-            worker_->owner = this;
+            worker_ = std::make_unique<TTimerThread>(*this);
             PublishState();
-            std::thread(WorkerBody, worker_).detach();
         }
     } else {
         StopWorker();
         if (!windowTimer_) {
             windowTimer_ = new QTimer(this);
             windowTimer_->setTimerType(Qt::PreciseTimer);
-            connect(windowTimer_, &QTimer::timeout, this, [this] {
-                if (enabled_ && onTimer_)
-                    onTimer_(this);
-            });
+            connect(windowTimer_, &QTimer::timeout, this, &TTimerEx::Tick);
         }
     }
 }
@@ -256,20 +197,20 @@ void TTimerEx::StartMechanism()
     windowTimer_->start(static_cast<int>(std::min<unsigned>(interval_, INT32_MAX)));
 }
 
-// The worker ends by itself (at once, or after a tick it is running); it
-// never waits on this thread, so nothing here blocks for long.
+// A tick the worker runs on its own thread is waited for; one it handed to
+// this thread is dropped.
 void TTimerEx::StopWorker()
 {
     if (!worker_)
         return;
-    std::shared_ptr<TTimerShared> shared = std::move(worker_);
+    worker_->gate.Cancel();
     {
-        std::lock_guard tickLock(shared->tickMutex);
-        std::lock_guard lock(shared->mutex);
-        shared->owner = nullptr;
-        shared->terminated = true;
+        std::lock_guard lock(worker_->mutex);
+        worker_->terminated = true;
     }
-    shared->wake.notify_all();
+    worker_->wake.notify_all();
+    worker_->thread.join();
+    worker_.reset();
 }
 
 void TTimerEx::PublishState()

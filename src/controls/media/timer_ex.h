@@ -1,7 +1,8 @@
 #pragma once
 // A timer that ticks either from a Qt timer on its own thread or from a
 // worker thread that sleeps for the interval; the worker keeps ticking while
-// the main thread sits in a modal loop.
+// the main thread sits in a modal loop. The worker lives as long as the
+// threaded mode and is joined when it ends.
 
 #include "platform/exception.h"
 #include "platform/types.h"
@@ -18,7 +19,7 @@ LUMENO_DECLARE_EXCEPTION(EOutOfResources, Exception);
 
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
-struct TTimerShared;
+struct TTimerThread;
 
 class TTimerEx : public QObject, public TObject {
     Q_OBJECT
@@ -41,11 +42,11 @@ public:
     const TNotifyEvent& OnTimer() const { return onTimer_; }
     void SetOnTimer(TNotifyEvent value);
 
-protected:
-    void customEvent(QEvent* event) override;
-
 private:
+    friend struct TTimerThread;
+
     bool Running() const;
+    void Tick();
     void UpdateTimer();
     void StopMechanisms();
     void SwitchMechanism();
@@ -61,7 +62,7 @@ private:
     TNotifyEvent onTimer_;
 
     QTimer* windowTimer_ = nullptr;
-    std::shared_ptr<TTimerShared> worker_; // nil when no worker thread exists
+    std::unique_ptr<TTimerThread> worker_; // none when no worker thread exists
 };
 
 } // namespace lumeno

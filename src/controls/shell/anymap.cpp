@@ -5,13 +5,17 @@
 #include "controls/shell/gifmap.h"
 #include "controls/shell/pcxmap.h"
 #include "controls/shell/tifmap.h"
+#include "platform/fd.h"
 #include "platform/qt/metafile/metafile.h"
 #include "platform/regular_file.h"
 #include "platform/stream.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <array>
+#include <fcntl.h>
 
 namespace lumeno {
 
@@ -63,13 +67,14 @@ QImage LoadMetafile(const std::string& fileName)
     return image;
 }
 
-// Qt opens these itself, so a pipe is turned away first: it would wait.
+// Qt reads the file opened here, so a pipe is turned away, not waited on.
 QImage LoadWithQt(const std::string& fileName, const char* format)
 {
-    QImage image;
-    if (IsRegularFile(fileName))
-        image.load(QString::fromStdString(fileName), format);
-    return image;
+    const TFd fd(OpenRegularFile(fileName, O_RDONLY));
+    QFile file;
+    if (fd.Get() < 0 || !file.open(fd.Get(), QIODevice::ReadOnly))
+        return {};
+    return QImageReader(&file, format).read();
 }
 
 } // namespace

@@ -8,11 +8,9 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 #include <vector>
 
 namespace lumeno {
@@ -63,16 +61,6 @@ int StoredAttributes(const std::string& name)
     return value & kStoredAttributes;
 }
 
-void SyncToDisk(const std::string& name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        throw EWriteError("Cannot write file \"" + name + "\". " + std::strerror(errno));
-}
-
 } // namespace
 
 void CopyFileTo(const std::string& source, const std::string& destination)
@@ -84,7 +72,8 @@ void CopyFileTo(const std::string& source, const std::string& destination)
     // The stream refuses anything but a regular file without waiting on it.
     TFileStream in(source, TFileMode::fmOpenRead);
     struct stat from {};
-    ::stat(source.c_str(), &from);
+    if (::fstat(in.Handle(), &from) != 0)
+        throw EFOpenError("Cannot open file " + source);
     CheckDestination(from, destination);
 
     TSafeFileStream out(destination);
@@ -112,15 +101,10 @@ void MoveFileTo(const std::string& source, const std::string& destination)
     struct stat to {};
     if (::stat(source.c_str(), &from) == 0 && ::stat(destination.c_str(), &to) == 0 && SameFile(from, to))
         throw EFCantMove("Cannot move file " + source + " onto itself");
-    if (::rename(source.c_str(), destination.c_str()) == 0)
-        return;
-    if (errno != EXDEV || HasAttr(source, faReadOnly))
-        throw EFCantMove("Cannot move file " + source);
-
-    CopyFileTo(source, destination);
-    KeepModeAndTimes(from, destination);
-    SyncToDisk(destination);
-    if (GetFileSizeByName(destination) != from.st_size || RemoveCopiedSource(source, from, destination) != 0)
+    int error = RenameNoReplace(source, destination);
+    if (error == EXDEV && !HasAttr(source, faReadOnly))
+        error = MoveFileByCopy(source, destination);
+    if (error != 0)
         throw EFCantMove("Cannot move file " + source);
 }
 

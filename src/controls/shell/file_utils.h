@@ -32,10 +32,11 @@ constexpr int faAnyFile = 0x3F;
 // Both paths must be absolute.
 void CopyFileTo(const std::string& source, const std::string& destination);
 
-// Renames the file; across file systems copies it, makes sure the copy is
-// complete and on disk, and only then deletes the source. Raises EFCantMove
-// when the file cannot be moved (a read-only file is not moved across file
-// systems; a file is not moved onto itself, nor by a relative path).
+// Renames the file; across file systems copies it with what a rename keeps,
+// makes sure the copy is complete and on disk, and only then deletes the
+// source. Never replaces an existing destination. Raises EFCantMove when the
+// file cannot be moved (a read-only file is not moved across file systems;
+// a file is not moved onto itself, nor by a relative path).
 void MoveFileTo(const std::string& source, const std::string& destination);
 
 // The size in bytes; 0 for a folder; -1 when there is no such file.

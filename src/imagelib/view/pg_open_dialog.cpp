@@ -5,6 +5,7 @@
 #include "imagelib/view/pg_paint_events.h"
 #include "imagelib/view/pg_preview_boxes.h"
 #include "platform/dialogs.h"
+#include "platform/qt/form_show.h"
 
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -86,6 +87,7 @@ TPGOpenDialog::TPGOpenDialog(QWidget* Parent, const QString& Folder) : QFileDial
         connect(edit, &QLineEdit::textChanged, this, &TPGOpenDialog::SelectionChanged);
     if (auto* model = findChild<QFileSystemModel*>())
         connect(model, &QFileSystemModel::directoryLoaded, this, &TPGOpenDialog::FitListColumns);
+    OnFormShow(this, [this] { FormShow(); });
 }
 
 // The detail columns show their texts whole; the name column takes the rest.
@@ -292,9 +294,8 @@ QString TPGOpenDialog::TypedFileName() const
     return edit ? edit->text() : QString();
 }
 
-void TPGOpenDialog::showEvent(QShowEvent* Event)
+void TPGOpenDialog::FormShow()
 {
-    QFileDialog::showEvent(Event);
     FitSideBar();
     FitListColumns();
     if (const QScreen* screen = this->screen()) {

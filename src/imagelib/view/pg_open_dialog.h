@@ -98,7 +98,6 @@ protected:
     virtual void BeginExecute();
     virtual void EndExecute(bool Accepted);
     void customEvent(QEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
     // The name in the file name field, as typed.
     QString TypedFileName() const;
 
@@ -106,6 +105,7 @@ private:
     void BuildPanes();
     void FitListColumns();
     void FitSideBar();
+    void FormShow();
     void ApplyFilterToDialog();
     void SelectionChanged();
     void StopPreview();

@@ -64,6 +64,11 @@ void PlaceBesideOnce(QWidget& Window, const QWidget& Owner)
     const QScreen* screen = Owner.screen() ? Owner.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The size its first showing gives it, as show() would.
+    if (!Window.testAttribute(Qt::WA_Resized)) {
+        Window.adjustSize();
+        Window.setAttribute(Qt::WA_Resized, false);
+    }
     // Not shown yet, it has no frame of its own: the owner's tells its size.
     const QSize framed = Window.size().grownBy(OwnFrame(*Owner.window()));
     Window.move(PlaceBeside(Owner.window()->frameGeometry(), framed, screen->availableGeometry()));

@@ -460,7 +460,8 @@ TEST_F(AlbumWindow, BrokenEntryIsReportedAndThePreviewGoesOn)
     album.AddEntry({dir.File("broken.png"), "", 0});
     album.AddEntry({red, "", 0});
     RunPreview();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png") +
+                                                ": Unknown file format"});
     EXPECT_EQ(album.SB1Panel1->text(), "3/3    ");
 }
 
@@ -513,6 +514,28 @@ TEST_F(AlbumWindow, EscStopsAfterTheCurrentEntryAndShowsThePagesSoFar)
     EXPECT_GE(shownPages[0], 1);
     EXPECT_LT(shownPages[0], 60);
     EXPECT_TRUE(album.Actions.at("Save1")->isEnabled());
+}
+
+// Closing the album while it records the pages once dropped them without
+// a word. The window now stays, its gauge moving, until every page is
+// recorded; the pages then show for printing.
+TEST_F(AlbumWindow, ClosingWaitsForThePages)
+{
+    album.show();
+    TAlbumOptions o;
+    o.Rows = 1;
+    o.Cols = 1;
+    fAPrefs()->SetOptions(o);
+    for (int i = 0; i < 40; ++i)
+        album.AddEntry({red, "", 0});
+    album.PreviewClick();
+    album.close();
+    EXPECT_TRUE(album.isVisible());
+    EXPECT_TRUE(album.PreviewRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !album.isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPages.empty(); }, 5000));
+    EXPECT_EQ(shownPages, std::vector<int>{40});
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(AlbumWindow, ContactSheetSetsItsLayout)

@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 namespace lumeno {
 namespace {
@@ -44,7 +46,7 @@ protected:
     }
     void GoToLastPage()
     {
-        std::filesystem::create_directories(dir.File("web"));
+        std::filesystem::create_directories(WebFolderPath(wizard.eWebFolder->text().toStdString()));
         while (wizard.Notebook1->currentIndex() < 5)
             wizard.NextClick();
     }
@@ -78,6 +80,24 @@ TEST_F(PubWizard, ShowsTheFrameSetupsLayoutAndCopiesItBack)
     EXPECT_EQ(wizard.Options().SharpeningFactor, 60);
     wizard.cbAutoSharpen->setChecked(false);
     EXPECT_FALSE(wizard.tbSharpeningFactor->isEnabled());
+    wizard.close();
+}
+
+// Restoring the minimised wizard is no new showing: it stays on its page
+// with the quality chosen.
+TEST_F(PubWizard, RestoringKeepsThePageAndTheChoices)
+{
+    wizard.show();
+    wizard.NextClick();
+    wizard.tbImageQuality->setValue(20);
+    wizard.showMinimized();
+    wizard.showNormal();
+    EXPECT_EQ(wizard.Notebook1->currentIndex(), 1);
+    EXPECT_EQ(wizard.tbImageQuality->value(), 20);
+    wizard.close();
+    wizard.show();
+    EXPECT_EQ(wizard.Notebook1->currentIndex(), 0);
+    EXPECT_EQ(wizard.tbImageQuality->value(), 80);
     wizard.close();
 }
 
@@ -131,7 +151,8 @@ TEST_F(PubWizard, PublishesOnAllCoresAndOpensTheFirstPage)
     EXPECT_EQ(opened, std::vector<std::string>{web + "trip_1.html"});
     for (const char* name : {"trip_1.html", "trip_2.html", "p0.jpg", "tm_p8.jpg"})
         EXPECT_TRUE(std::filesystem::exists(web + name)) << name;
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can't load graphic file " + dir.File("broken.png") +
+                                                ": Unknown file format"});
     EXPECT_TRUE(wizard.NextBtn->isEnabled());
     EXPECT_EQ(wizard.ProgressBar1->value(), 0);
     wizard.close();
@@ -225,7 +246,70 @@ TEST_F(PubWizard, SeveralFailuresShareOneBoxAtTheEnd)
     wizard.close();
 }
 
-TEST_F(PubWizard, ClosingStopsAfterTheEntriesInFlight)
+// Closing the wizard while it publishes, by its Close button or through
+// the window manager, once stopped the run and left pictures without a
+// page. The wizard now stays, its gauge moving, until the run is done.
+TEST_F(PubWizard, ClosingWaitsForTheRunToEnd)
+{
+    const std::string source = test::WritePicture(dir, "big.png", 600, 450, clBlue);
+    entries.assign(12, {source, "", 0});
+    const struct {
+        const char* Way;
+        std::function<void()> Close;
+    } rows[] = {
+        {"Close button", [this] { wizard.CloseBtn->click(); }},
+        {"window manager", [this] { wizard.close(); }},
+    };
+    for (const auto& row : rows) {
+        const std::string web = dir.File(std::string("web ") + row.Way) + "/";
+        wizard.eWebFolder->setText(QString::fromStdString(web));
+        opened.clear();
+        JPEGQuality = 33;
+        wizard.show();
+        GoToLastPage();
+        wizard.NextClick();
+        ASSERT_TRUE(wizard.Publishing()) << row.Way;
+        row.Close();
+        EXPECT_TRUE(wizard.isVisible()) << row.Way;
+        EXPECT_TRUE(wizard.Publishing()) << row.Way;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 60000)) << row.Way;
+        EXPECT_FALSE(wizard.Publishing());
+        EXPECT_EQ(JPEGQuality, 33);
+        EXPECT_TRUE(Texts().empty()) << row.Way;
+        EXPECT_EQ(opened, std::vector<std::string>{web + "myphotos_1.html"}) << row.Way;
+        for (const std::string& name :
+             {std::string("myphotos_2.html"), std::string("big_12.jpg"), std::string("tm_big_12.jpg")})
+            EXPECT_TRUE(std::filesystem::exists(web + name)) << row.Way << " " << name;
+    }
+}
+
+// The pictures' file names that the pages of a folder show.
+std::set<std::string> ShownPictures(const std::string& folder)
+{
+    std::set<std::string> shown;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string html((std::istreambuf_iterator<char>(in)), {});
+        for (std::size_t at = html.find("src=\""); at != std::string::npos; at = html.find("src=\"", at + 1))
+            shown.insert(html.substr(at + 5, html.find('"', at + 5) - at - 5));
+    }
+    return shown;
+}
+
+std::set<std::string> Thumbnails(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("tm_", 0) == 0)
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Esc stops after the entries in work; the pages then show every picture
+// written, the wizard says so, and stays.
+TEST_F(PubWizard, EscStopsTheRunAndThePagesShowWhatWasWritten)
 {
     const std::string source = test::WritePicture(dir, "big.png", 1200, 900, clBlue);
     entries.assign(60, {source, "", 0});
@@ -234,15 +318,27 @@ TEST_F(PubWizard, ClosingStopsAfterTheEntriesInFlight)
     GoToLastPage();
     wizard.NextClick();
     ASSERT_TRUE(wizard.Publishing());
-    EXPECT_EQ(JPEGQuality, 80);
-    wizard.CloseClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.ProgressBar1->value() >= 2; }, 60000));
+    QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.Publishing());
+    EXPECT_TRUE(wizard.isVisible());
     EXPECT_EQ(JPEGQuality, 33);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("web") + "/myphotos_1.html"));
-    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(wizard.ProgressBar1->value(), 0);
+    EXPECT_TRUE(wizard.NextBtn->isEnabled());
+    EXPECT_TRUE(opened.empty());
+    const std::string web = dir.File("web") + "/";
+    const std::set<std::string> thumbnails = Thumbnails(web);
+    ASSERT_GE(thumbnails.size(), 2u);
+    ASSERT_LT(thumbnails.size(), 60u);
+    EXPECT_EQ(ShownPictures(web), thumbnails);
+    const std::string first = thumbnails.size() > 6 ? "myphotos_1.html" : "myphotos.html";
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Publishing stopped: " + std::to_string(thumbnails.size()) +
+                                                " of 60 pictures were published, and the pages from " +
+                                                first + " show them"});
     QTest::qWait(50);
     EXPECT_TRUE(opened.empty());
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    EXPECT_FALSE(wizard.isVisible());
 }
 
 TEST_F(PubWizard, PageNameWithoutABaseIsRefused)

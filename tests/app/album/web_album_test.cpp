@@ -333,13 +333,32 @@ TEST_F(WebImages, NoOutputReachesASourceThroughALink)
     EXPECT_EQ(std::make_pair(test::ReadFileBytes(photo), test::ReadFileBytes(shot)), before);
 }
 
-TEST_F(WebImages, FailuresNameTheFile)
+// Each failure names the file and says why, as the page line beside it does.
+TEST_F(WebImages, FailuresNameTheFileAndTheReason)
 {
     std::ofstream(dir.File("bad.jpg")) << "junk";
-    EXPECT_EQ(Publish({dir.File("bad.jpg"), "", 0}), "Can't load graphic file " + dir.File("bad.jpg"));
     const std::string src = test::WritePicture(dir, "ok.png", 20, 20, clRed);
-    options.Folder = dir.File("missing") + "/";
-    EXPECT_EQ(Publish({src, "", 0}), "Error writing file: " + options.Folder + "tm_ok.jpg");
+    std::filesystem::create_directory(dir.File("out/taken.jpg"));
+    std::filesystem::copy_file(src, dir.File("taken.png"));
+    const std::string missing = dir.File("missing") + "/";
+    const struct {
+        std::string Source;
+        std::string Folder;
+        std::string Said;
+    } rows[] = {
+        {dir.File("bad.jpg"), options.Folder,
+         "Can't load graphic file " + dir.File("bad.jpg") + ": Unknown file format"},
+        {src, missing,
+         "Error writing file: " + missing + "tm_ok.jpg: Cannot create file \"" + missing +
+             "tm_ok.jpg\". No such file or directory"},
+        {dir.File("taken.png"), options.Folder,
+         "Error writing file: " + options.Folder + "taken.jpg: Cannot create file \"" + options.Folder +
+             "taken.jpg\". It is not a plain file"},
+    };
+    for (const auto& row : rows) {
+        options.Folder = row.Folder;
+        EXPECT_EQ(Publish({row.Source, "", 0}), row.Said);
+    }
 }
 
 } // namespace

@@ -20,6 +20,33 @@ TEST(ViewFit, PicturesWithoutAreaAreNotFittedAndTinyPanelsKeepAVisibleViewer)
     EXPECT_EQ(FitToPanelSize({6, 5}, {100, 100}), QSize(1, 1));
 }
 
+TEST(ViewFit, TheViewerIsChosenByTheFilesType)
+{
+    const std::pair<const char*, TShowKind> rows[] = {
+        {"/a/clip.AVI", TShowKind::Movie},  {"/a/x.avif", TShowKind::Still},
+        {"/a/x.Gif", TShowKind::Animation}, {"/a/x.gifs", TShowKind::Still},
+        {"/a/x.wmf", TShowKind::Box},       {"/a/x.ICO", TShowKind::Box},
+        {"/a/x.jpeg", TShowKind::Still},    {"/a.gif/noext", TShowKind::Still},
+        {"/a/.gif", TShowKind::Still},
+    };
+    for (const auto& [name, kind] : rows)
+        EXPECT_EQ(ShowKindOf(name), kind) << name;
+}
+
+TEST(ViewFit, APictureShownAtHalfItsSizeOrLessIsDecodedAtTheSizeShown)
+{
+    const struct {
+        QSize Panel, Full, Decode;
+    } rows[] = {
+        {{400, 300}, {1600, 1200}, {392, 294}}, {{400, 300}, {784, 588}, {392, 294}},
+        {{400, 300}, {783, 587}, {783, 587}},   {{400, 300}, {500, 400}, {500, 400}},
+        {{400, 300}, {100, 50}, {100, 50}},     {{}, {1600, 1200}, {1600, 1200}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(DecodeSize(row.Panel, row.Full), row.Decode)
+            << row.Full.width() << " in " << row.Panel.width();
+}
+
 TEST(ViewFit, AviShrinksIntoA145PixelBoxRoundingHalfToEven)
 {
     EXPECT_EQ(ShrinkAviSize({320, 240}), QSize(145, 109));

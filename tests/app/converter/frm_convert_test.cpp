@@ -292,6 +292,36 @@ TEST_F(Converter, ClosingWaitsForTheConversion)
     EXPECT_EQ(written.GetPixelColor(2399, 1799), form->pgLeft->GetPixelGraphic()->GetPixelColor(2399, 1799));
 }
 
+// Restoring a minimised window is no new showing: a conversion in work
+// goes on to a whole file, and a finished one stays shown. Showing the
+// window again after it was closed loads the source afresh.
+TEST_F(Converter, RestoringTheWindowKeepsTheConversion)
+{
+    LoadBigSource();
+    dialogs.Reset();
+    StartConverting(3);
+    form->showMinimized();
+    form->showNormal();
+    EXPECT_TRUE(form->Converting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Converting(); }, 30000));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    TPixelGraphic written;
+    written.LoadFromFile(dir.File("big.png"));
+    EXPECT_EQ(written.GetWidth(), 2400);
+    EXPECT_EQ(written.GetPixelColor(2399, 1799), form->pgLeft->GetPixelGraphic()->GetPixelColor(2399, 1799));
+
+    form->showMinimized();
+    form->showNormal();
+    EXPECT_EQ(form->ConvertedFileName(), dir.File("big.png"));
+    EXPECT_FALSE(form->pgRight->GetEmpty());
+    EXPECT_NE(Panel(1), "");
+
+    form->close();
+    form->show();
+    EXPECT_EQ(form->ConvertedFileName(), "");
+    EXPECT_TRUE(form->pgRight->GetEmpty());
+}
+
 TEST_F(Converter, ConvertingOntoTheSourceAsksFirst)
 {
     dialogs.Answer(mrNo);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -110,20 +111,37 @@ TEST_F(GIFExport, TransparentColourOnlyWithAPick)
     EXPECT_EQ(GifText(closed).find("Transparency on: yes"), std::string::npos);
 }
 
+// A read-only file in a read-only folder. Root writes anything: the refused
+// write is tried as an unprivileged user, in a folder of its own.
 TEST_F(GIFExport, UnwritableTargetKeepsTheOldFile)
 {
     EXPECT_ANY_THROW(ExportGIF(dir.File("missing/x.gif"), source, 96, 64, false, false, nullptr));
 
-    const std::string target = dir.File("keep.gif");
-    test::WriteFileBytes(target, {'o', 'l', 'd'});
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(dir.Path().c_str(), W_OK) == 0) { // running as root
-        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "folders are always writable here";
-    }
-    EXPECT_ANY_THROW(ExportGIF(target, source, 96, 64, false, false, nullptr));
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(test::ReadFileBytes(target), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    namespace fs = std::filesystem;
+    const int fault = test::RunUnprivileged([this] {
+        char folder[] = "/tmp/lumeno-gif-XXXXXX";
+        if (!::mkdtemp(folder))
+            return 101;
+        const std::string target = std::string(folder) + "/keep.gif";
+        std::ofstream(target) << "old";
+        fs::permissions(target, fs::perms::owner_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        int result = 0;
+        try {
+            ExportGIF(target, source, 96, 64, false, false, nullptr);
+            result = 102;
+        } catch (const std::exception&) {
+        }
+        std::string kept;
+        std::getline(std::ifstream(target), kept);
+        if (result == 0 && kept != "old")
+            result = 103;
+        fs::permissions(folder, fs::perms::owner_all);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return result;
+    });
+    EXPECT_EQ(fault, 0);
 }
 
 TEST_F(GIFExport, ResizedCopyIsSharpenedOnRequest)

@@ -363,7 +363,7 @@ TEST_F(ImagePrinting, AnUnreadablePictureIsSaidInFrontOfTheWindowAndSkipped)
     test::WriteGradientImage(dir.File("a.png"), 200, 100);
     ASSERT_TRUE(Print({dir.File("bad.jpg"), dir.File("a.png")}));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].Text, "Error reading image file");
+    EXPECT_EQ(boxes.Shown()[0].Text, "Error reading image file: JPG: JPEG datastream contains no image");
     EXPECT_EQ(boxes.Owners[0], &window);
     EXPECT_EQ(boxes.Threads[0], std::this_thread::get_id());
     ASSERT_EQ(printer.PageCount(), 1) << "the document still ends";
@@ -394,17 +394,17 @@ TEST_F(DesktopCommands, FolderListingHeaderAndMargins)
 TEST_F(DesktopCommands, CopyToClipboardTakesTheShownViewersPicture)
 {
     TPGImage view;
-    EXPECT_FALSE(CopyShownPicture("JPG", nullptr, nullptr, &view)) << "nothing after a failed load";
+    EXPECT_FALSE(CopyShownPicture(TShowKind::Still, nullptr, nullptr, &view)) << "nothing after a failed load";
     auto picture = std::make_unique<TPixelGraphic>();
     picture->SetDimensions(8, 4, pf24Bit);
     view.SetPixelGraphic(std::move(picture));
-    EXPECT_TRUE(CopyShownPicture("JPG", nullptr, nullptr, &view));
+    EXPECT_TRUE(CopyShownPicture(TShowKind::Still, nullptr, nullptr, &view));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(8, 4));
     QImage icon(5, 5, QImage::Format_ARGB32);
     icon.fill(Qt::red);
-    EXPECT_TRUE(CopyShownPicture("ICO", nullptr, &icon, &view));
+    EXPECT_TRUE(CopyShownPicture(TShowKind::Box, nullptr, &icon, &view));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 5));
-    EXPECT_FALSE(CopyShownPicture("GIF", nullptr, &icon, &view));
+    EXPECT_FALSE(CopyShownPicture(TShowKind::Animation, nullptr, &icon, &view));
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "support/test_env.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,32 @@ TEST_F(FileSearch, StopKeepsWhatWasFoundAndDoubleClickWaits)
     EXPECT_EQ(form.SB1->Panels()[0].Text(), std::to_string(count) + " files found - Double click filename to view.");
     QTest::qWait(100);
     EXPECT_EQ(form.ListBox1->count(), count) << "nothing arrives after Stop";
+}
+
+// Stopping or freeing a search in the middle of a long walk returns at once
+// and leaves no thread behind.
+TEST(FileSearchLifetime, StoppingOrFreeingEndsTheWalkAtOnce)
+{
+    const int threads = test::ThreadCount();
+    for (const bool free : {false, true}) {
+        auto search = std::make_unique<TFileSearch>();
+        int reports = 0;
+        TFileSearch::TEvents events;
+        events.OnProgress = [&](const std::vector<std::string>&, const std::string&) { ++reports; };
+        search->Start({"/"}, "*", std::move(events));
+        EXPECT_TRUE(search->Running());
+        QElapsedTimer clock;
+        clock.start();
+        if (free)
+            search.reset();
+        else
+            search->Stop();
+        EXPECT_LT(clock.elapsed(), 500) << free;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return test::ThreadCount() == threads; }, 1000)) << free;
+        const int seen = reports;
+        QTest::qWait(150);
+        EXPECT_EQ(reports, seen) << "nothing arrives after " << (free ? "freeing" : "stopping");
+    }
 }
 
 } // namespace

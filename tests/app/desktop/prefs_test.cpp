@@ -166,6 +166,37 @@ TEST(MimeApps, DesktopEntryQuotesTheProgramOnlyWhereItsPathNeedsIt)
               "[Default Applications]\nimage/png=lumeno.desktop;\n");
 }
 
+// A list read with CR LF line ends, a group header with blanks about it, or
+// "key = value" got a second defaults group or a second key on the next
+// write: they are read as the desktop reads them, other lines kept as they
+// are.
+TEST(MimeApps, DefaultsAreFoundAsTheDesktopReadsThem)
+{
+    struct TRow {
+        const char* Text;
+        const char* Written;
+    };
+    const TRow rows[] = {
+        {"[Default Applications]\r\nimage/jpeg=gimp.desktop;\r\ntext/plain=gedit.desktop;\r\n",
+         "[Default "
+         "Applications]\r\nimage/jpeg=lumeno.desktop;gimp.desktop;\r\ntext/plain=gedit.desktop;\r\n"},
+        {"[Added Associations]\r\nx=y\r\n",
+         "[Added Associations]\r\nx=y\r\n\r\n[Default Applications]\r\nimage/jpeg=lumeno.desktop;\r\n"},
+        {"[Default Applications] \nimage/jpeg=gimp.desktop;\n",
+         "[Default Applications] \nimage/jpeg=lumeno.desktop;gimp.desktop;\n"},
+        {"  [Default Applications]\t\nimage/jpeg=gimp.desktop\n",
+         "  [Default Applications]\t\nimage/jpeg=lumeno.desktop;gimp.desktop;\n"},
+        {"[Default Applications]\nimage/jpeg = gimp.desktop;\ntext/plain = gedit.desktop;\n",
+         "[Default Applications]\nimage/jpeg=lumeno.desktop;gimp.desktop;\ntext/plain = gedit.desktop;\n"},
+        {"[Default Applications]\n#image/jpeg=old.desktop;\nimage/png=a.desktop;\n  [Other]\nimage/jpeg=b;\n",
+         "[Default "
+         "Applications]\n#image/jpeg=old.desktop;\nimage/png=a.desktop;\nimage/jpeg=lumeno.desktop;\n"
+         "  [Other]\nimage/jpeg=b;\n"},
+    };
+    for (const TRow& row : rows)
+        EXPECT_EQ(MimeAppsWithDefaults(row.Text, {"image/jpeg"}, "lumeno.desktop"), row.Written) << row.Text;
+}
+
 TEST_F(Preferences, UnwritableClassesRootStopsWithTheKeyNamed)
 {
     std::filesystem::create_directories(HiveFileName(HKEY_CLASSES_ROOT)); // a folder in the hive's place

@@ -229,6 +229,33 @@ TEST_F(EditorSave, EscOrAFailureCallsTheCloseOff)
     EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
+// Restoring the minimised editor is no new showing: the quality chosen in
+// Save Options stays for the next save. Showing it again sets 80 anew.
+TEST_F(EditorSave, RestoringTheWindowKeepsTheChosenQuality)
+{
+    const TSaveOptions old = ReadSaveOptions();
+    Show(64, 48);
+    editor->show();
+    Trigger("SaveOptions1");
+    editor->frmFileSaveOptions->tbImageQuality->setValue(1);
+    editor->frmFileSaveOptions->accept();
+    editor->showMinimized();
+    editor->showNormal();
+    const std::string path = files.File("saved.jpg");
+    SaveAs(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Saving(); }, 10000));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    JPEGQuality = 1;
+    const std::string expected = files.File("expected.jpg");
+    Image().SaveToFile(expected);
+    EXPECT_EQ(test::ReadFileBytes(path), test::ReadFileBytes(expected));
+
+    editor->close();
+    editor->show();
+    EXPECT_EQ(JPEGQuality, 80);
+    StoreSaveOptions(old);
+}
+
 TEST_F(EditorSave, FailureIsShownOnceTheWorkerEnds)
 {
     Show(40, 30);
@@ -597,6 +624,17 @@ TEST_F(Editor, AcquireLeavesNoTemporaryFile)
         ASSERT_NE(editor->PGImage1->PeekPixelGraphic(), nullptr);
         EXPECT_EQ(Image().GetWidth(), 3);
         EXPECT_EQ(Image().GetHeight(), 2);
+        EXPECT_TRUE(Texts().empty());
+        // Without a temporary folder the scan cannot go through a file: the
+        // message says why.
+        const test::TempDir other;
+        test::WriteFileBytes(other.File("plain"), {'p'});
+        qputenv("TMPDIR", QByteArray::fromStdString(other.File("plain")));
+        editor->Acquire1Click();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Unable to aquire image: Cannot create a file in the "
+                                                    "temporary folder " +
+                                                    other.File("plain") + ": Not a directory"});
+        qputenv("TMPDIR", QByteArray::fromStdString(files.Path().string()));
         fake.Script.Transfer = TWRC_CANCEL;
         editor->Acquire1Click();
         EXPECT_EQ(Image().GetWidth(), 3);

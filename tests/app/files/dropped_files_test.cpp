@@ -99,7 +99,8 @@ TEST_F(DroppedFiles, AFailedMoveNamesTheDroppedPath)
     test::WriteFileBytes(source.File("a.jpg"), {'a'});
     host.folder = target.File("missing");
     MoveDroppedFiles({source.File("a.jpg")}, host);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"error moving file " + source.File("a.jpg")}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"error moving file " + source.File("a.jpg") +
+                                                 ": No such file or directory"}));
     EXPECT_TRUE(fs::exists(source.File("a.jpg")));
 }
 

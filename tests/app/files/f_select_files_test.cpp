@@ -176,7 +176,7 @@ TEST_F(Mover, SelectingOneFilePreviewsIt)
     test::WriteFileBytes(source.File("broken.bmp"), {'B', 'M', 1, 2});
     form.RefreshClick();
     form.SelectCaptions({"broken.bmp"});
-    EXPECT_EQ(Texts(), (Names{"Error reading image file"}));
+    EXPECT_EQ(Texts(), (Names{"Error reading image file: BMP: Unexpected end of file"}));
     EXPECT_EQ(form.pnlName->text(), "broken.bmp");
 }
 

@@ -43,11 +43,15 @@ TEST_F(FileDialogs, RenameDialogOffersTheCaption)
     EXPECT_EQ(form.NewName(), "a.jpg");
 }
 
+// The message says why, in the system's words.
 TEST_F(FileDialogs, RenameClashOrSlashFailsAndKeepsBothFiles)
 {
     EXPECT_EQ(ApplyRename(folder, "a.jpg", "b.jpg"), std::nullopt);
     EXPECT_EQ(ApplyRename(folder, "a.jpg", "../a.jpg"), std::nullopt);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error changing name", "Error changing name"}));
+    EXPECT_EQ(ApplyRename(folder, "gone.jpg", "c.jpg"), std::nullopt);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error changing name: File exists",
+                                                 "Error changing name: Invalid argument",
+                                                 "Error changing name: No such file or directory"}));
     EXPECT_EQ(test::ReadFileBytes(dir.File("a.jpg")), Bytes{'a'});
     EXPECT_EQ(test::ReadFileBytes(dir.File("b.jpg")), Bytes{'b'});
     EXPECT_EQ(ApplyRename(folder, "a.jpg", "z.jpg"), "z.jpg");

@@ -185,7 +185,7 @@ TEST(FileTransfer, ChecksBeforeMovingOrCopying)
     EXPECT_EQ(TransferFile(from.File("gone.jpg"), to.File("gone.jpg"), TTransferMode::Move, "gone.jpg"),
               from.File("gone.jpg") + " has a size of zero. This may be because it is not yet closed.");
     EXPECT_EQ(TransferFile(from.File("b.jpg"), to.File("no/b.jpg"), TTransferMode::Move, "b.jpg"),
-              "error moving file b.jpg");
+              "error moving file b.jpg: No such file or directory");
     EXPECT_TRUE(fs::exists(from.File("b.jpg")));
 
     EXPECT_EQ(TransferFile(from.File("b.jpg"), to.File("b.jpg"), TTransferMode::Copy, "b.jpg"), std::nullopt);
@@ -253,8 +253,10 @@ std::optional<std::string> StoppedAtFirstWrite(const std::function<std::string()
 }
 
 // A camera still writing a file while the mover copies it to another file
-// system: the move once said only "error moving file".
-TEST(FileTransfer, AMoveWhoseSourceChangesDuringTheCopySaysSoAndKeepsBoth)
+// system: the move once said only "error moving file". A source rewritten
+// in place stays beside its copy; one that grew keeps all it holds, and no
+// copy of part of it is left.
+TEST(FileTransfer, AMoveWhoseSourceChangesDuringTheCopySaysSoAndKeepsIt)
 {
     if (!fs::is_directory("/dev/shm"))
         GTEST_SKIP() << "no tmpfs to move to";
@@ -269,27 +271,42 @@ TEST(FileTransfer, AMoveWhoseSourceChangesDuringTheCopySaysSoAndKeepsBoth)
     const std::string target = other.File("cam.jpg");
     // Several chunks of the copy.
     const std::size_t size = 4u << 20;
-    test::WriteFileBytes(source, Bytes(size, 'x'));
-    fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::optional<std::string> problem = StoppedAtFirstWrite(
-        [&] { return TransferFile(source, target, TTransferMode::Move, "cam.jpg").value_or("moved"); },
-        [&] {
-            // A new first byte: the size stays, the time moves on.
-            const int fd = ::open(source.c_str(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::pwrite(fd, "y", 1, 0), 1);
-            ::close(fd);
-        });
-    if (!problem)
-        GTEST_SKIP() << "no tracing of a child process here";
-    EXPECT_EQ(problem, "error moving file cam.jpg: it changed while it was copied, so both " + source +
-                           " and its copy " + target + " were kept");
-    ASSERT_TRUE(fs::exists(source));
-    ASSERT_TRUE(fs::exists(target));
-    EXPECT_EQ(fs::file_size(source), size);
-    EXPECT_EQ(fs::file_size(target), size);
-    EXPECT_EQ(std::ifstream(source).get(), 'y');
-    EXPECT_EQ(std::ifstream(target).get(), 'x');
+    const struct {
+        const char* Change;
+        int Flags;        // of the open that changes the source
+        std::size_t Size; // of the source afterwards
+        std::string Said;
+    } rows[] = {
+        {"a new first byte: the size stays, the time moves on", O_WRONLY, size,
+         "error moving file cam.jpg: it changed while it was copied, so both " + source + " and its copy " +
+             target + " were kept"},
+        {"a byte appended", O_WRONLY | O_APPEND, size + 1,
+         "error moving file cam.jpg: it changed while it was copied, so it stays in its folder and no copy "
+         "was made"},
+    };
+    for (const auto& row : rows) {
+        fs::remove(target);
+        test::WriteFileBytes(source, Bytes(size, 'x'));
+        fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const std::optional<std::string> problem = StoppedAtFirstWrite(
+            [&] { return TransferFile(source, target, TTransferMode::Move, "cam.jpg").value_or("moved"); },
+            [&] {
+                const int fd = ::open(source.c_str(), row.Flags | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "y", 1, 0), 1);
+                ::close(fd);
+            });
+        if (!problem)
+            GTEST_SKIP() << "no tracing of a child process here";
+        EXPECT_EQ(problem, row.Said) << row.Change;
+        ASSERT_TRUE(fs::exists(source)) << row.Change;
+        EXPECT_EQ(fs::file_size(source), row.Size) << row.Change;
+        EXPECT_EQ(fs::exists(target), row.Size == size) << row.Change;
+        if (fs::exists(target)) {
+            EXPECT_EQ(fs::file_size(target), size);
+            EXPECT_EQ(std::ifstream(target).get(), 'x');
+        }
+    }
 }
 
 TEST(FileRelativePaths, EveryChangeRefusesAPathWithoutItsFolder)
@@ -305,8 +322,10 @@ TEST(FileRelativePaths, EveryChangeRefusesAPathWithoutItsFolder)
     EXPECT_FALSE(RemoveEmptyFolder("Empty"));
     EXPECT_FALSE(RemoveFile("a.jpg"));
     EXPECT_EQ(RunIncRename({"b.jpg"}, "N", "1"), (std::vector<std::string>{"ERROR * b.jpg"}));
-    EXPECT_EQ(TransferFile(dir.File("a.jpg"), "c.jpg", TTransferMode::Move, "a.jpg"), "error moving file a.jpg");
-    EXPECT_EQ(TransferFile(dir.File("a.jpg"), "c.jpg", TTransferMode::Copy, "a.jpg"), "error moving file a.jpg");
+    EXPECT_EQ(TransferFile(dir.File("a.jpg"), "c.jpg", TTransferMode::Move, "a.jpg"),
+              "error moving file a.jpg: Invalid argument");
+    EXPECT_EQ(TransferFile(dir.File("a.jpg"), "c.jpg", TTransferMode::Copy, "a.jpg"),
+              "error moving file a.jpg: Invalid argument");
 
     EXPECT_EQ(test::ReadFileBytes(dir.File("a.jpg")), Bytes{'a'});
     EXPECT_EQ(test::ReadFileBytes(dir.File("b.jpg")), Bytes{'b'});

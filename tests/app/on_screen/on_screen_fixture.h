@@ -33,6 +33,10 @@
 
 namespace lumeno::test {
 
+// How long the window manager may take to take a window in, frame, move or
+// restack it: seconds on a busy machine. The waits end as soon as it has.
+inline constexpr int kManagerMs = 30000;
+
 // What a modal window was like once the window manager held it.
 struct ModalSeen {
     bool Seen = false;
@@ -43,7 +47,7 @@ struct ModalSeen {
 };
 
 // Looks at every modal window that opens while it lives, once the window
-// manager holds it above the program's other windows (or 10 s have passed),
+// manager holds it above the program's other windows (or kManagerMs have passed),
 // and closes it, answering nothing.
 class ModalWatch {
 public:
@@ -56,7 +60,7 @@ public:
     // Waits until Count windows were looked at.
     bool WaitFor(std::size_t Count)
     {
-        return QTest::qWaitFor([this, Count] { return Seen.size() >= Count; }, 12000);
+        return QTest::qWaitFor([this, Count] { return Seen.size() >= Count; }, kManagerMs + 2000);
     }
 
     std::vector<ModalSeen> Seen;
@@ -67,6 +71,7 @@ private:
     QTimer timer_;
     QPointer<QWidget> current_;
     QElapsedTimer since_;
+    QElapsedTimer asked_;
 };
 
 class OnScreenTest : public ::testing::Test {
@@ -124,19 +129,60 @@ public:
         return at == stack.end() ? -1 : int(at - stack.begin());
     }
 
-    // The manager holds the window and has framed it.
-    static bool Held(QWidget* window)
+    // The window on the screen, frame included, as the X server has it: Qt's
+    // own frame geometry can lag, or take the manager's frame while that is
+    // still being made. Empty while the manager has not framed it.
+    static QRect Frame(QWidget* window)
     {
-        return window->isVisible() && Level(window) >= 0 && window->frameGeometry() != window->geometry();
+        const QWindow* handle = window->windowHandle();
+        XDesktop::Rect frame;
+        if (!handle || !TheXDesktop()->Framed(handle->winId(), frame))
+            return {};
+        return {frame.X, frame.Y, frame.Width, frame.Height};
     }
+
+    // The manager holds the window and has framed it.
+    static bool Framed(QWidget* window)
+    {
+        return window->isVisible() && Level(window) >= 0 && !Frame(window).isNull();
+    }
+
+    static bool WaitFramed(QWidget* window)
+    {
+        return WaitManaged(window, [window] { return Framed(window); });
+    }
+
+    // Framed, and the program knows the frame: a user works with a window
+    // once it is on the screen, when the program has learnt its frame from
+    // the manager, which it does a little after the window shows.
+    static bool Held(QWidget* window) { return Framed(window) && window->frameGeometry() == Frame(window); }
 
     static bool WaitHeld(QWidget* window)
     {
-        return QTest::qWaitFor([window] { return Held(window); }, 10000);
+        return WaitManaged(window, [window] { return Held(window); });
+    }
+
+    // Waits until Holds. A window the manager dropped while it was busy is
+    // asked for again, as a user would show it again.
+    static bool WaitManaged(QWidget* window, const std::function<bool()>& Holds)
+    {
+        QElapsedTimer asked;
+        asked.start();
+        return QTest::qWaitFor(
+            [&] {
+                if (Holds())
+                    return true;
+                if (window->isVisible() && Level(window) < 0 && asked.hasExpired(2000)) {
+                    TheXDesktop()->MapAgain(window->windowHandle()->winId());
+                    asked.restart();
+                }
+                return false;
+            },
+            kManagerMs);
     }
 
     // The manager may still move or restack a window it has just framed.
-    static bool Eventually(const std::function<bool()>& Holds) { return QTest::qWaitFor(Holds, 5000); }
+    static bool Eventually(const std::function<bool()>& Holds) { return QTest::qWaitFor(Holds, kManagerMs); }
 
     static bool AboveTheOthers(QWidget* window)
     {
@@ -153,13 +199,13 @@ public:
 
 protected:
     // The frame is on the screen and over or beside Owner's frame.
-    static bool OverOrBeside(const QRect& Frame, QWidget* Owner)
+    static bool OverOrBeside(const QRect& Shown, QWidget* Owner)
     {
         const QRect screen = Owner->screen()->availableGeometry();
-        const QRect owner = Owner->frameGeometry();
-        const bool sideBySide = (Frame.left() == owner.right() + 1 || Frame.right() + 1 == owner.left()) &&
-                                Frame.top() <= owner.bottom() && Frame.bottom() >= owner.top();
-        return screen.contains(Frame) && (Frame.intersects(owner) || sideBySide);
+        const QRect owner = Frame(Owner);
+        const bool sideBySide = (Shown.left() == owner.right() + 1 || Shown.right() + 1 == owner.left()) &&
+                                Shown.top() <= owner.bottom() && Shown.bottom() >= owner.top();
+        return !owner.isNull() && screen.contains(Shown) && (Shown.intersects(owner) || sideBySide);
     }
 
     TempDir registry_;
@@ -175,12 +221,18 @@ inline void ModalWatch::Look()
     if (modal != current_) {
         current_ = modal;
         since_.start();
+        asked_.start();
+    }
+    // A box the manager dropped while it was busy is asked for again.
+    if (OnScreenTest::Level(modal) < 0 && asked_.hasExpired(2000)) {
+        TheXDesktop()->MapAgain(modal->windowHandle()->winId());
+        asked_.restart();
     }
     // The manager may restack it just after framing it: it has until the
     // time is up to come above the others.
-    const bool held = OnScreenTest::Held(modal);
+    const bool held = OnScreenTest::Framed(modal);
     const bool above = held && OnScreenTest::AboveTheOthers(modal);
-    if (!above && !since_.hasExpired(10000))
+    if (!above && !since_.hasExpired(kManagerMs))
         return;
     ModalSeen seen;
     seen.Seen = held;
@@ -188,7 +240,7 @@ inline void ModalWatch::Look()
     if (auto* box = qobject_cast<QMessageBox*>(modal))
         seen.Text = box->text().toStdString();
     seen.Owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
-    seen.Frame = modal->frameGeometry();
+    seen.Frame = OnScreenTest::Frame(modal);
     Seen.push_back(seen);
     current_ = nullptr;
     if (auto* dialog = qobject_cast<QDialog*>(modal))

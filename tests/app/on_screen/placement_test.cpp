@@ -53,7 +53,7 @@ protected:
 
     static bool OnScreen(QWidget* Window)
     {
-        return Window->screen()->availableGeometry().contains(Window->frameGeometry());
+        return Window->screen()->availableGeometry().contains(Frame(Window));
     }
 };
 
@@ -69,9 +69,9 @@ TEST_F(Placement, TheAlbumsViewImageIsItsOwnAboveItAndOnScreen)
     fAlbum()->ViewImageClick();
     TfrmGlimpset* window = ShownGlimpset();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitHeld(window));
+    ASSERT_TRUE(WaitFramed(window));
     EXPECT_EQ(window->parentWidget(), fAlbum());
-    EXPECT_TRUE(Eventually([window] { return OnScreen(window); })) << window->frameGeometry().bottom();
+    EXPECT_TRUE(Eventually([window] { return OnScreen(window); })) << Frame(window).bottom();
     EXPECT_TRUE(Eventually([window] { return Level(window) > Level(fAlbum()); }));
 }
 
@@ -82,9 +82,9 @@ TEST_F(Placement, GlimpsetOptionsOpenOverOrBesideTheCreator)
     frmThumbEdit()->show();
     ASSERT_TRUE(WaitHeld(frmThumbEdit()));
     frmThumbEdit()->btnOptionsClick();
-    ASSERT_TRUE(WaitHeld(frmGlimpsetOptions()));
-    EXPECT_TRUE(Eventually([] { return OverOrBeside(frmGlimpsetOptions()->frameGeometry(), frmThumbEdit()); }))
-        << frmGlimpsetOptions()->frameGeometry().x() << "," << frmGlimpsetOptions()->frameGeometry().y();
+    ASSERT_TRUE(WaitFramed(frmGlimpsetOptions()));
+    EXPECT_TRUE(Eventually([] { return OverOrBeside(Frame(frmGlimpsetOptions()), frmThumbEdit()); }))
+        << Frame(frmGlimpsetOptions()).x() << "," << Frame(frmGlimpsetOptions()).y();
 }
 
 TEST_F(Placement, TheFullImageWindowAndTheListingPreviewLeaveTheMainWindowsMenusFree)
@@ -93,10 +93,10 @@ TEST_F(Placement, TheFullImageWindowAndTheListingPreviewLeaveTheMainWindowsMenus
     TForm1& form = ShowMainWindow();
     TfrmGlimpset* window = ShowGlimpset(pics_.File("a.png"), &form, false);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitHeld(window));
+    ASSERT_TRUE(WaitFramed(window));
     EXPECT_EQ(window->parentWidget(), &form);
     EXPECT_TRUE(Eventually([window, &form] {
-        return OverOrBeside(window->frameGeometry(), &form) && !window->frameGeometry().intersects(MenuBar(form));
+        return OverOrBeside(Frame(window), &form) && !Frame(window).intersects(MenuBar(form));
     }));
 
     test::ModalWatch watch;
@@ -151,11 +151,11 @@ TEST_F(Placement, IncrementalRenameOpensBesideTheMainWindow)
         const TAskingWindow asking(&form);
         form.IncrementalRename1Click();
     }
-    ASSERT_TRUE(WaitHeld(frmIncRename()));
+    ASSERT_TRUE(WaitFramed(frmIncRename()));
     EXPECT_TRUE(Eventually([&form] {
-        const QRect frame = frmIncRename()->frameGeometry();
-        return OverOrBeside(frame, &form) && frame.top() == form.frameGeometry().top();
-    })) << frmIncRename()->frameGeometry().top();
+        const QRect frame = Frame(frmIncRename());
+        return OverOrBeside(frame, &form) && frame.top() == Frame(&form).top();
+    })) << Frame(frmIncRename()).top();
 }
 
 } // namespace

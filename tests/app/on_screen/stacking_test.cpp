@@ -118,8 +118,8 @@ TEST_F(Stacking, EveryUnreadableFileOfTheSheetIsShownAboveTheCreator)
         frmThumbEdit()->GenerateGlimpset1Click();
     }
     ASSERT_TRUE(watch.WaitFor(2));
-    EXPECT_EQ(watch.Seen[0].Text, "Error loading file " + first);
-    EXPECT_EQ(watch.Seen[1].Text, "Error loading file " + second);
+    EXPECT_EQ(watch.Seen[0].Text, "Error loading file " + first + ": Unknown file format");
+    EXPECT_EQ(watch.Seen[1].Text, "Error loading file " + second + ": Unknown file format");
     for (const test::ModalSeen& box : watch.Seen) {
         EXPECT_TRUE(box.Seen);
         EXPECT_TRUE(box.AboveTheProgram);

@@ -121,8 +121,9 @@ TEST_F(SheetBuilderTest, UnreadableFilesAndBackgroundsAreReportedAndLeftEmpty)
     options.BGImage = dir.File("missing.bmp");
     auto sheet = builder.Build(options, {bad, Picture(dir, "ok.bmp", 96, 96, clBlue)});
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "Error loading file " + options.BGImage);
-    EXPECT_EQ(errors[1], "Error loading file " + bad);
+    EXPECT_EQ(errors[0], "Error loading file " + options.BGImage + ": Cannot open file " + options.BGImage +
+                             ". No such file or directory");
+    EXPECT_EQ(errors[1], "Error loading file " + bad + ": Unknown file format");
     EXPECT_EQ(PixelAt(*sheet, 50, 50), clWhite);
     EXPECT_EQ(PixelAt(*sheet, 136 + 50, 50), clBlue);
 }

@@ -14,15 +14,14 @@
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QAction>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
-#include <QPainter>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -239,6 +238,7 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
     for (const char* ext : {"bmp", "jpg", "pbm", "pgm", "png", "ppm", "tga", "tif"}) {
         const std::string path = dir.File(std::string("sheet.") + ext);
         creator->SaveSheet(path);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->Saving(); }, 30000)) << ext;
         TPixelGraphic back;
         back.LoadFromFile(path);
         EXPECT_EQ(back.GetWidth(), creator->PGImage1->GetPixelGraphicWidth()) << ext;
@@ -249,9 +249,56 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
     const std::string kept = dir.File("kept.xyz");
     test::WriteFileBytes(kept, {'o', 'l', 'd'});
     creator->SaveSheet(kept);
+    EXPECT_FALSE(creator->Saving());
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(test::ReadFileBytes(kept), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+// A large sheet, shown as if just built.
+void ShowLargeSheet(TfrmThumbEdit& creator)
+{
+    auto sheet = std::make_unique<TPixelGraphic>();
+    sheet->SetDimensions(3000, 2400, pf24Bit);
+    for (int y = 0; y < 2400; ++y)
+        for (int x = 0; x < 3000; ++x)
+            sheet->SetPixelColor(x, y, RGB(x * 7, y * 3, (x ^ y) & 255));
+    creator.PGImage1->SetPixelGraphic(std::move(sheet));
+}
+
+// The sheet is saved on a worker. Closing the creator meanwhile waits for
+// the whole file; Esc stops the save and an old file stays as it was.
+TEST_F(SheetWindowsTest, ClosingWaitsForTheSaveAndEscStopsIt)
+{
+    ShowLargeSheet(*creator);
+    creator->show();
+    const std::string path = dir.File("sheet.png");
+    creator->SaveSheet(path);
+    ASSERT_TRUE(creator->Saving());
+    EXPECT_FALSE(creator->btnSave->isEnabled());
+    creator->close();
+    EXPECT_TRUE(creator->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->isVisible(); }, 30000));
+    TPixelGraphic back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.GetWidth(), 3000);
+    EXPECT_EQ(back.GetPixelColor(2999, 2399),
+              creator->PGImage1->GetPixelGraphic()->GetPixelColor(2999, 2399));
+    EXPECT_TRUE(Shown().empty());
+
+    creator->show();
+    test::WriteFileBytes(path, {'o', 'l', 'd'});
+    creator->SaveSheet(path);
+    ASSERT_TRUE(creator->Saving());
+    creator->EscapePressed();
+    EXPECT_FALSE(creator->Saving());
+    EXPECT_TRUE(creator->btnSave->isEnabled());
+    EXPECT_EQ(Panel(1), "Stopped by user!");
+    QTest::qWait(50);
+    EXPECT_EQ(test::ReadFileBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_TRUE(Shown().empty());
+    creator->close();
+    EXPECT_FALSE(creator->isVisible());
 }
 
 // The sheet once replaced a photo of the same name without a word.
@@ -274,90 +321,6 @@ TEST_F(SheetWindowsTest, HidingTheCreatorHidesTheOptions)
     EXPECT_FALSE(options->isVisible());
     creator->sbKAR->setChecked(true);
     EXPECT_EQ(creator->PGImage1->GetStretch(), sAlwaysKAR);
-}
-
-} // namespace
-} // namespace lumeno
-
-namespace lumeno {
-namespace {
-
-// Windows painted where they stand on an imagined screen.
-QImage ScreenOf(std::initializer_list<QWidget*> windows, QSize size)
-{
-    QImage screen(size, QImage::Format_RGB32);
-    screen.fill(QColor(0, 96, 128));
-    QPainter painter(&screen);
-    for (QWidget* window : windows)
-        painter.drawPixmap(window->geometry().topLeft(), window->grab());
-    return screen;
-}
-
-// With LUMENO_SHOT_DIR set, pictures of both windows are written there.
-TEST_F(SheetWindowsTest, PicturesOfTheWindows)
-{
-    const QString folder = qEnvironmentVariable("LUMENO_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "LUMENO_SHOT_DIR not set";
-    TPixelGraphic tile;
-    tile.SetDimensions(24, 24, pf24Bit);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x)
-            tile.SetPixelColor(x, y, RGB(200 + (x + y) % 24, 220, 235 - (x * y) % 20));
-    tile.SaveToFile(dir.File("tile.bmp"));
-    options->cbUseBGImage->setChecked(true);
-    options->eBGImage->setText(QString::fromStdString(dir.File("tile.bmp")));
-    options->cbTitle->setChecked(true);
-    options->cbFooter->setChecked(true);
-    options->eFooter->setText("Holiday 2026");
-    options->udCols->setValue(4);
-    std::vector<std::string> files;
-    for (int i = 0; i < 7; ++i) {
-        TPixelGraphic image;
-        image.SetDimensions(i % 2 ? 120 : 200, i % 2 ? 200 : 130, pf24Bit);
-        for (int y = 0; y < image.GetHeight(); ++y)
-            for (int x = 0; x < image.GetWidth(); ++x)
-                image.SetPixelColor(x, y, RGB(40 * i, x, y));
-        const std::string path = dir.File("photo_" + std::to_string(i) + ".bmp");
-        image.SaveToFile(path);
-        files.push_back(path);
-    }
-    creator->move(20, 20);
-    creator->resize(900, 560);
-    creator->show();
-    // While a long list is built: the workers run ahead, one turn of the
-    // event loop takes in what they made.
-    for (int i = 0; i < 8; ++i)
-        creator->AddFiles(files);
-    creator->GenerateGlimpset1Click();
-    QTest::qSleep(300);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(creator->Building());
-    EXPECT_TRUE(ScreenOf({creator}, QSize(940, 600)).save(folder + "/sheet_creator_building.png"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->Building(); }, 30000));
-    creator->sbKAR->setChecked(true);
-    QTest::qWait(100);
-    EXPECT_TRUE(ScreenOf({creator}, QSize(940, 600)).save(folder + "/sheet_creator_built_long.png"));
-
-    creator->ClearAllItems1Click();
-    creator->sbKAR->setChecked(false);
-    creator->AddFiles(files);
-    ASSERT_TRUE(Generate());
-    QTest::qWait(100);
-    EXPECT_TRUE(ScreenOf({creator}, QSize(940, 600)).save(folder + "/sheet_creator.png"));
-
-    options->move(60, 40);
-    options->show();
-    QApplication::setActiveWindow(options);
-    auto* tabs = options->findChild<QTabWidget*>();
-    EXPECT_TRUE(ScreenOf({options}, QSize(600, 520)).save(folder + "/sheet_options_basic.png"));
-    tabs->setCurrentIndex(3);
-    QTest::qWait(50);
-    options->fcbTitle->setFocus();
-    options->fcbTitle->DropDown();
-    QTest::qWait(50);
-    EXPECT_TRUE(ScreenOf({options, options->fcbTitle->Panel()}, QSize(600, 520)).save(folder + "/sheet_options.png"));
-    options->fcbTitle->CloseUp(false);
 }
 
 } // namespace

@@ -32,6 +32,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace lumeno {
 namespace {
 
@@ -72,6 +75,11 @@ protected:
     // folder), and waits for its end.
     void SaveSelected(const std::string& out = "", int type = 1)
     {
+        StartSaving(out, type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, kWaitMs)) << Panel(TfrmThumbnails::spMessage);
+    }
+    void StartSaving(const std::string& out, int type = 1)
+    {
         form->tbPixToDiskClick();
         TfrmSaveThumbnail* dialog = frmSaveThumbnail();
         ASSERT_TRUE(dialog->isVisible());
@@ -79,8 +87,22 @@ protected:
         if (!out.empty())
             dialog->eDirPath->setText(QString::fromStdString(out));
         dialog->accept();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, kWaitMs))
-            << Panel(TfrmThumbnails::spMessage);
+    }
+    // Many pictures, all selected, whose thumbnails take a while.
+    void SelectManyPictures(int count)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back("p" + std::to_string(i) + ".png");
+            test::WriteGradientImage(dir.File(names.back()), 1600, 1200);
+        }
+        ShowAndLoad();
+        SelectCaptions(names);
+    }
+    int SavedFiles()
+    {
+        return static_cast<int>(std::distance(std::filesystem::directory_iterator(out.Path()),
+                                              std::filesystem::directory_iterator()));
     }
 
     test::TempDir dir;
@@ -304,7 +326,8 @@ TEST_F(ThumbnailsForm, BatchAsksBeforeReplacingAndReportsUnreadableFiles)
     const auto shown = dialogs.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].Text, "file " + out.File("thm_a.BMP") + " already exists. Replace it?");
-    EXPECT_EQ(shown[1].Text, "Error reading " + dir.File("broken.jpg"));
+    EXPECT_EQ(shown[1].Text,
+              "Error reading " + dir.File("broken.jpg") + ": JPG: JPEG datastream contains no image");
     EXPECT_EQ(test::ReadFileBytes(out.File("thm_a.BMP")).size(), 4u);
 
     dialogs.Reset();
@@ -329,6 +352,48 @@ TEST_F(ThumbnailsForm, AWriteFailureNamesTheTargetAndEndsTheBatch)
     EXPECT_NE(shown[0].Text.find(missing + "/thm_a.BMP"), std::string::npos) << shown[0].Text;
     EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(Panel(TfrmThumbnails::spMessage), "Done processing");
+}
+
+// Closing the window, as the window manager does, while the batch saves:
+// the window stays, its gauge moving, until every thumbnail is written.
+TEST_F(ThumbnailsForm, ClosingWaitsForTheBatch)
+{
+    SelectManyPictures(24);
+    StartSaving(out.Path().string());
+    ASSERT_TRUE(form->Busy());
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->ProgressBar1->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(SavedFiles(), 24);
+    TPixelGraphic last;
+    last.LoadFromFile(out.File("thm_p23.JPG"));
+    EXPECT_EQ(last.GetWidth(), 64);
+}
+
+// Esc stops after the thumbnail in work; what was saved is whole, and the
+// window says how much that is.
+TEST_F(ThumbnailsForm, EscStopsTheBatchAndSaysWhatItLeft)
+{
+    SelectManyPictures(24);
+    StartSaving(out.Path().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ProgressBar1->value() >= 2; }, kWaitMs));
+    form->EscapePressed();
+    EXPECT_FALSE(form->Busy());
+    const int saved = SavedFiles();
+    EXPECT_GE(saved, 2);
+    EXPECT_LT(saved, 24);
+    EXPECT_EQ(Panel(1), "Stopped by user!");
+    EXPECT_EQ(Panel(3), std::to_string(saved) + " of 24 thumbnails saved");
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+        TPixelGraphic thumbnail;
+        thumbnail.LoadFromFile(entry.path().string());
+        EXPECT_EQ(thumbnail.GetWidth(), 64) << entry.path();
+    }
+    // Nothing waits any more: the window closes at once.
+    form->close();
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ThumbnailsForm, SaveDialogAndFolderPickerLookRight)

@@ -5,9 +5,12 @@
 #include "app/files/f_select_files.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_fixture.h"
+#include "app/viewer/main_window_links.h"
 
+#include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -83,6 +86,33 @@ TEST_F(LazyWindows, AJoinReachesAWindowMadeBeforeIt)
     ASSERT_FALSE(prefs->OnApplied);
     LinkDesktopWindows(Open());
     EXPECT_TRUE(prefs->OnApplied);
+}
+
+// Start-up makes the main window and no other: once it shows, every window
+// of the program belongs to it. Runs in a fresh process, where no test made
+// a window before.
+TEST(LazyWindowsAtStart, StartingTheProgramMakesNoneOfTheToolWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PGStartupAllFormats();
+            CreateMainWindow();
+            Form1()->show();
+            QCoreApplication::processEvents();
+            int others = 0;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                QWidget* owner = window;
+                while (owner && owner != Form1())
+                    owner = owner->parentWidget();
+                if (!owner) {
+                    std::fprintf(stderr, "made at start: %s\n", window->metaObject()->className());
+                    ++others;
+                }
+            }
+            std::_Exit(others);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Runs in a fresh process, where no window was asked for before the quit.

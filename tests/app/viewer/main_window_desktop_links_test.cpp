@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 
 namespace lumeno::test {
 namespace {
@@ -150,6 +151,22 @@ TEST_F(DesktopLinks, PrintImageReadsThePicturesWhileTheWindowTurnsThenPreviews)
     EXPECT_EQ(form.SB1->Panels()[TForm1::spGauge].PanelType(), sptNormal);
     EXPECT_TRUE(form.Command("PageSetup1")->isEnabled());
     EXPECT_TRUE(Texts().empty());
+}
+
+// The unreadable picture is told, and no empty preview follows.
+TEST_F(DesktopLinks, PrintImageOfOnlyUnreadablePicturesStopsAfterTheError)
+{
+    std::ofstream(pics_.File("bad.jpg"), std::ios::binary) << "not a picture";
+    TForm1& form = Open();
+    Select({"bad.jpg"});
+    dialogs_.Reset();
+    PrintWatch watch;
+    WatchPrinting(form, watch);
+    MainPrintImage(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Command("PrintImage1")->isEnabled(); }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(watch.PreviewPages, -1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: Unknown file format"});
 }
 
 TEST_F(DesktopLinks, EscStopsPrintImageWithoutAPreview)

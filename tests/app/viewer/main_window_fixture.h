@@ -6,6 +6,7 @@
 #include "app/viewer/bookmarks.h"
 #include "app/viewer/list_rows.h"
 #include "app/viewer/main_window.h"
+#include "app/viewer/picture_read.h"
 #include "imagelib/pg_startup_qt.h"
 #include "platform/qt/registry/registry.h"
 #include "support/recording_dialogs.h"
@@ -14,7 +15,9 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace lumeno::test {
@@ -76,6 +79,27 @@ protected:
             if (names.contains(RowText(list, row)))
                 SelectRow(list, row);
         Drain();
+    }
+
+    // Writes a red 12 x 10 BMP over Path, an older one of the same size, and
+    // gives it back its times: only its change time tells it changed.
+    static void RewriteKeepingSizeAndTimes(const std::string& Path)
+    {
+        struct stat before {};
+        ASSERT_EQ(::stat(Path.c_str(), &before), 0);
+        QImage other(12, 10, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        ASSERT_TRUE(other.save(QString::fromStdString(Path), "BMP"));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+        ASSERT_EQ(std::filesystem::file_size(Path), std::uintmax_t(before.st_size));
+    }
+
+    // The file the loader reads ahead; "" for none.
+    static std::string AheadPath(const TForm1& form)
+    {
+        const TPictureRead* ahead = form.Loader().Ahead();
+        return ahead ? ahead->Path() : std::string();
     }
 
     std::vector<std::string> Texts()

@@ -469,7 +469,8 @@ TEST_F(MainWindowTest, AMissingArgumentOpensItsFolderAndSaysSo)
     Drain();
     EXPECT_EQ(Captions(), (QStringList{"b.png"}));
     EXPECT_EQ(form.SB1->Panels()[TForm1::spSize].Text(), "1K");
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: Cannot open file " +
+                                                pics_.File("missing.png") + ". No such file or directory"});
 }
 
 TEST_F(MainWindowTest, SharedRoutines)

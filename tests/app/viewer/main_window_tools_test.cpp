@@ -12,6 +12,7 @@
 #include "controls/shell/dfs_status_bar.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/quit_signals.h"
 
 #include <QAction>
 #include <fstream>
@@ -26,10 +27,26 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace lumeno {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A picture of noise, whose PNG takes a while to write.
+void NoisyPicture(const std::string& Path, int Width, int Height)
+{
+    TPixelGraphic picture;
+    picture.SetDimensions(Width, Height, pf24Bit);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t h = (std::uint32_t(x) * 7919u + std::uint32_t(y) * 104729u) * 2654435761u;
+            picture.SetPixelColor(x, y, RGB(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
+        }
+    picture.SaveToFile(Path);
+}
 
 class MainWindowTools : public test::MainWindowTest {
 protected:
@@ -49,6 +66,18 @@ protected:
         TForm1& form = Open();
         LinkMainWindow(form);
         Select({QString::fromStdString(Selected)});
+        return form;
+    }
+
+    // The main window as the program starts it, the editor saving a picture
+    // of noise, 2000 x 1500, as edited.png in Out.
+    TForm1& OpenWhileTheEditorSaves(const test::TempDir& Out)
+    {
+        NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
+        TForm1& form = Open();
+        LinkMainWindow(form);
+        frmAcquire()->EditFile(pics_.File("big.bmp"));
+        frmAcquire()->SaveImageAs(Out.File("edited.png"));
         return form;
     }
 
@@ -126,7 +155,8 @@ TEST_F(MainWindowTools, AFileTheEditorCannotReadIsNamedByTheMainWindow)
     Drain();
     dialogs_.Reset();
     form.Command("InLumeno1")->trigger();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Can not edit " + form.ItemPath("bad.png") +
+                                                ": PNG: Unexpected end of file"});
 }
 
 TEST_F(MainWindowTools, TheEditorButtonShowsTheEditorAsItIs)
@@ -209,19 +239,15 @@ TEST_F(MainWindowTools, ToolSwitchShowsTheEditorOrTheConverterAlone)
     EXPECT_TRUE(frmConvert()->isVisible());
     EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("a.png"));
     EXPECT_FALSE(Form1()->isVisible());
-}
 
-// A picture of noise, whose PNG takes a while to write.
-void NoisyPicture(const std::string& Path, int Width, int Height)
-{
-    TPixelGraphic picture;
-    picture.SetDimensions(Width, Height, pf24Bit);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            const std::uint32_t h = (std::uint32_t(x) * 7919u + std::uint32_t(y) * 104729u) * 2654435761u;
-            picture.SetPixelColor(x, y, RGB(h >> 24, (h >> 16) & 255, (h >> 8) & 255));
-        }
-    picture.SaveToFile(Path);
+    // A file more is not dropped without a word.
+    Picture("b.png", 40, 30);
+    dialogs_.Reset();
+    tools.at("convert")(
+        {QString::fromStdString(pics_.File("b.png")), QString::fromStdString(pics_.File("a.png"))});
+    EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("b.png"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"--tool convert takes one file: " + pics_.File("b.png") +
+                                                " is taken, " + pics_.File("a.png") + " is left out"});
 }
 
 // A written picture decodes whole, at its full size.
@@ -237,12 +263,8 @@ void ExpectWhole(const std::string& Path, int Width, int Height)
 // converter's saves run on, and the program ends after them.
 TEST_F(MainWindowTools, QuittingWaitsForTheSavesOfTheEditorAndTheConverter)
 {
-    NoisyPicture(pics_.File("big.bmp"), 2000, 1500);
-    TForm1& form = Open();
-    LinkMainWindow(form);
     test::TempDir out;
-    frmAcquire()->EditFile(pics_.File("big.bmp"));
-    frmAcquire()->SaveImageAs(out.File("edited.png"));
+    TForm1& form = OpenWhileTheEditorSaves(out);
     frmConvert()->SetSourceFileName(pics_.File("big.bmp"));
     frmConvert()->show();
     frmConvert()->cbFileType->setCurrentIndex(3);
@@ -258,6 +280,33 @@ TEST_F(MainWindowTools, QuittingWaitsForTheSavesOfTheEditorAndTheConverter)
     delete frmConvert();
     ExpectWhole(out.File("edited.png"), 2000, 1500);
     ExpectWhole(pics_.File("big.png"), 2000, 1500);
+    EXPECT_TRUE(dialogs_.Shown().empty());
+}
+
+// SIGTERM, from a logout or a shutdown, ended the program at once, dropping
+// the editor's save and leaving a temporary file; now it quits as a close
+// of the main window does, a second one while the save runs included.
+TEST_F(MainWindowTools, ASignalQuitsAsAWindowCloseDoesOnceTheSaveIsDone)
+{
+    test::TempDir out;
+    TForm1& form = OpenWhileTheEditorSaves(out);
+    ASSERT_TRUE(frmAcquire()->Saving());
+    form.resize(640, 480);
+    const TQuitSignals quit(&form);
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, 10000));
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    // The close waits, bringing forward the window at work.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frmAcquire(); }, 10000));
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 30000));
+    EXPECT_FALSE(frmAcquire()->Saving());
+    ExpectWhole(out.File("edited.png"), 2000, 1500);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(Stored("Width"), "640");
+    EXPECT_EQ(Stored("LeftWidth"), "180");
     EXPECT_TRUE(dialogs_.Shown().empty());
 }
 

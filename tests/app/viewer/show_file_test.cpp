@@ -21,11 +21,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTest>
 #include <QToolButton>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace lumeno::test {
 namespace {
@@ -63,15 +62,15 @@ TEST_F(ShowFileTest, AJpegIsShownInTheViewControlWithItsSizes)
     // A long extension is named by its first three letters.
     std::filesystem::copy_file(pics_.File("photo.jpg"), pics_.File("x.jpeg"));
     Show("x.jpeg");
-    EXPECT_EQ(form.CurrentExt(), "JPE");
+    EXPECT_EQ(form.Loader().Kind(), TShowKind::Still);
     EXPECT_TRUE(form.PGImage1->isVisible());
     EXPECT_TRUE(Texts().empty());
 }
 
-// A large JPEG shown fitted comes first from a decode at the panel's size;
-// the full picture follows from a worker and takes its place, and whatever
-// uses the picture itself (a copy to the clipboard) gets the full one.
-TEST_F(ShowFileTest, AFittedLargeJpegIsShownFromASmallDecodeUntilTheFullPictureArrives)
+// A large JPEG shown fitted is read at the panel's size; whatever uses the
+// picture itself (a copy to the clipboard) gets the whole picture, read on a
+// worker with the lamp lit, which then takes the small one's place.
+TEST_F(ShowFileTest, AFittedLargeJpegIsShownFromASmallDecodeAndReadWholeForACopy)
 {
     // Grain makes the full decode take long enough to be caught before it ends.
     QImage photo(4000, 3200, QImage::Format_RGB32);
@@ -83,23 +82,20 @@ TEST_F(ShowFileTest, AFittedLargeJpegIsShownFromASmallDecodeUntilTheFullPictureA
     ASSERT_TRUE(photo.save(QString::fromStdString(pics_.File("big.jpg")), "JPEG"));
     TForm1& form = Open();
     SetPanel(408, 328);
-    form.ShowFile(pics_.File("big.jpg"));
-    // Only the load: the full picture's arrival must not be handled yet.
-    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
-    EXPECT_TRUE(form.FullPicturePending());
+    Show("big.jpg");
+    EXPECT_EQ(form.Loader().State(), TLoadFile::TState::Fitted);
     EXPECT_LT(form.PGImage1->GetPixelGraphicWidth(), 2000);
     EXPECT_GE(form.PGImage1->GetPixelGraphicWidth(), 400);
     EXPECT_EQ(Status(TForm1::spPicture), " big.jpg  (4000 x 3200)");
     EXPECT_EQ(form.PGImage1->size(), QSize(400, 320));
-    MainCopyToClipboard(form);
-    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4000, 3200));
-    EXPECT_FALSE(form.FullPicturePending());
+    EXPECT_FALSE(form.ALed1->Value());
 
-    Show("big.jpg");
-    QElapsedTimer waited;
-    waited.start();
-    while (form.FullPicturePending() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents();
+    MainCopyToClipboard(form);
+    EXPECT_TRUE(form.ALed1->Value());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->image().size() == QSize(4000, 3200); },
+                                20000));
+    EXPECT_EQ(form.Loader().State(), TLoadFile::TState::Whole);
+    EXPECT_FALSE(form.ALed1->Value());
     EXPECT_EQ(form.PGImage1->GetPixelGraphicWidth(), 4000);
     EXPECT_EQ(form.PGImage1->GetPixelGraphicHeight(), 3200);
     EXPECT_EQ(form.PGImage1->size(), QSize(400, 320));
@@ -119,7 +115,8 @@ TEST_F(ShowFileTest, SizesAreShownInWholeKilobytesPlusOne)
         EXPECT_EQ(Status(TForm1::spSize), text);
     }
     // Neither is a picture.
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error reading image file", "Error reading image file"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Error reading image file: Unknown file format",
+                                                 "Error reading image file: Unknown file format"}));
     EXPECT_FALSE(form.ALed1->Value());
 }
 
@@ -128,7 +125,7 @@ TEST_F(ShowFileTest, ACorruptFileSaysSoAndShowsNothing)
     std::ofstream(pics_.File("bad.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n garbage";
     TForm1& form = Open();
     Show("bad.png");
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: PNG: Unexpected end of file"});
     EXPECT_FALSE(form.PGImage1->isVisible());
     EXPECT_FALSE(form.ALed1->Value());
 }
@@ -137,7 +134,8 @@ TEST_F(ShowFileTest, PipesAreRefusedByEveryViewerWithoutWaiting)
 {
     FifoGuard start(pics_.File("start.jpg"));
     TForm1& form = Open(start.Path());
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Error reading image file: Cannot open file " + start.Path() +
+                                                ". It is not a plain file"});
     EXPECT_FALSE(start.Released());
     for (const char* name : {"p.png", "p.gif", "p.ico", "p.wmf", "p.avi"}) {
         FifoGuard pipe(pics_.File(name));
@@ -321,24 +319,17 @@ TEST_F(ShowFileTest, TheFileAfterTheStartFileIsReadAheadAndItsRowShowsWithoutARe
     const std::string shown = pics_.File("b.bmp");
     TForm1& form = Open(shown);
     ASSERT_EQ(form.CurrentFile(), shown);
-    EXPECT_EQ(form.PreRead().Path(), pics_.File("c.bmp"));
+    EXPECT_EQ(AheadPath(form), pics_.File("c.bmp"));
 
     // A mark in the picture shown tells whether it was read again.
     form.PGImage1->GetPixelGraphic()->GetScanLine(0)[0] = 0x5A;
     Select({"b.bmp"});
     EXPECT_EQ(form.PGImage1->GetPixelGraphic()->GetScanLine(0)[0], 0x5A);
-    EXPECT_EQ(form.PreRead().Path(), pics_.File("c.bmp"));
+    EXPECT_EQ(AheadPath(form), pics_.File("c.bmp"));
     EXPECT_EQ(Status(TForm1::spPicture), " b.bmp  (12 x 10)");
     EXPECT_TRUE(form.SB1->updatesEnabled());
 
-    struct stat before {};
-    ASSERT_EQ(::stat(shown.c_str(), &before), 0);
-    QImage other(12, 10, QImage::Format_RGB32);
-    other.fill(Qt::red);
-    ASSERT_TRUE(other.save(QString::fromStdString(shown), "BMP"));
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, shown.c_str(), times, 0), 0);
-    ASSERT_EQ(std::filesystem::file_size(shown), std::uintmax_t(before.st_size));
+    RewriteKeepingSizeAndTimes(shown);
     form.ShowFile(shown);
     Drain();
     EXPECT_NE(form.PGImage1->GetPixelGraphic()->GetScanLine(0)[0], 0x5A);

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThreadPool>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -83,13 +83,13 @@ TEST_F(SlideShowTest, TheNextPictureIsReadAheadAndDroppedWhenItChanged)
     TForm1& form = Open();
     form.NextImageButtonClick();
     Drain();
-    EXPECT_EQ(form.PreRead().Path(), pics_.File("b.png"));
+    EXPECT_EQ(AheadPath(form), pics_.File("b.png"));
     form.NextImageButtonClick();
     Drain();
     EXPECT_EQ(form.SB1->Panels()[TForm1::spPicture].Text(), " b.png  (20 x 10)");
     EXPECT_EQ(form.PGImage1->GetFileName(), pics_.File("b.png"));
-    EXPECT_EQ(form.PreRead().Path(), pics_.File("c.png"));
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(AheadPath(form), pics_.File("c.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Loader().Ahead()->Ready(FileStampOf(pics_.File("c.png"))); }));
     Picture("c.png", 35, 12);
     form.NextImageButtonClick();
     Drain();
@@ -97,7 +97,7 @@ TEST_F(SlideShowTest, TheNextPictureIsReadAheadAndDroppedWhenItChanged)
     // A new folder drops what was read ahead.
     TempDir other;
     form.FillFileList(form.SLV1, other.Path().string(), form.SB1, form.FileMask());
-    EXPECT_EQ(form.PreRead().Path(), "");
+    EXPECT_EQ(AheadPath(form), "");
 }
 
 TEST_F(SlideShowTest, TheStoredIntervalIsKeptWithinItsRange)

@@ -50,6 +50,20 @@ TEST(Bookmarks, AFileOverTheSizeLimitIsRefused)
     }
 }
 
+TEST(Bookmarks, AFileThatCannotBeReadSaysWhy)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("bookmrks.dat");
+    std::filesystem::create_directory(path);
+    try {
+        ReadBookmarks(path);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const EBookmarkFile& e) {
+        EXPECT_EQ(std::string(e.what()), "The bookmark file " + path + " cannot be read: Cannot open file " +
+                                             path + ". It is not a plain file");
+    }
+}
+
 TEST(VersionInfo, LabelsFromTheRecordedValues)
 {
     EXPECT_EQ(VersionLabel(VersionValue("FileVersion")), "Version 7.8.0.0");
@@ -68,6 +82,8 @@ TEST(Arguments, OneFileIsMadeAbsoluteTwoCountAsNoneToolsTakeTheRest)
     EXPECT_EQ(ParseArguments({"caf\xe9.jpg"}, "/home/u\xff").StartFile, "/home/u\xff/caf\xe9.jpg");
     EXPECT_EQ(ParseArguments({"a.jpg", "b.jpg"}, "/home/u").StartFile, "");
     EXPECT_EQ(ParseArguments({}, "/home/u").StartFile, "");
+    EXPECT_EQ(OneFileTaken("album", {"a.alb", "b.alb", "c.alb"}),
+              "--tool album takes one file: a.alb is taken, b.alb, c.alb are left out");
     const TStartRequest tool = ParseArguments({"--tool", "convert", "a.jpg", "b.jpg"}, "/home/u");
     EXPECT_EQ(tool.Tool, "convert");
     EXPECT_EQ(tool.ToolFiles, (QStringList{"a.jpg", "b.jpg"}));

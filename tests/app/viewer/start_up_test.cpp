@@ -178,5 +178,38 @@ TEST(StartUp, APhotoShownMapsNoVideoOrAudioLibrary)
         EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is mapped";
 }
 
+// Whether the process has a handler for Signal.
+bool Catches(qint64 Process, int Signal)
+{
+    std::ifstream status("/proc/" + std::to_string(Process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (Signal - 1)) & 1;
+    return false;
+}
+
+// A logout or a shutdown (SIGTERM) ended the program at once, its settings
+// unwritten; now it quits as a close of its main window does.
+TEST(StartUp, QuitsOnSigtermAsAWindowCloseDoes)
+{
+    TempDir photos, home;
+    QProcess program;
+    program.setProcessEnvironment(PhotoAndHome(photos, home));
+    program.start(LUMENO_PROGRAM, {QString::fromStdString(photos.File("photo.jpg"))});
+    ASSERT_TRUE(program.waitForStarted());
+    // Handled from the moment its event loop runs.
+    QElapsedTimer waited;
+    waited.start();
+    while (!Catches(program.processId(), SIGTERM) && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    std::ifstream settings(home.File("XDG_CONFIG_HOME/lumeno/current_user.ini"));
+    const std::string written((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\nDirectory=" + photos.Path().string() + "\n"), std::string::npos) << written;
+}
+
 } // namespace
 } // namespace lumeno::test

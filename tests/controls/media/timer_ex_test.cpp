@@ -1,4 +1,5 @@
 #include "controls/media/timer_ex.h"
+#include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -136,24 +137,54 @@ TEST(TimerEx, SwitchingThreadedOffMidSleepDoesNotFireFromTheOldWorker)
     EXPECT_GT(log.Count(), before);
 }
 
+// A threaded timer ticking every millisecond, each tick taking busyMs.
+std::unique_ptr<TTimerEx> BusyThreadedTimer(bool threadSafe, std::atomic<int>& ticks, int busyMs)
+{
+    auto timer = std::make_unique<TTimerEx>();
+    timer->SetThreaded(true);
+    timer->SetThreadSafe(threadSafe);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&ticks, busyMs](TObject*) {
+        ++ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
+    });
+    return timer;
+}
+
 TEST(TimerEx, FreeingTheOwnerStopsTicksOnEveryPath)
 {
     std::atomic<int> ticks{0};
     for (bool threadSafe : {false, true}) {
-        auto timer = std::make_unique<TTimerEx>();
-        timer->SetThreaded(true);
-        timer->SetThreadSafe(threadSafe);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&](TObject*) {
-            ++ticks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        });
+        auto timer = BusyThreadedTimer(threadSafe, ticks, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // ticks queue up unprocessed
         timer.reset();
         const int seen = ticks;
         Wait(30); // queued ticks of the freed timer must be dropped
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(ticks, seen);
+    }
+}
+
+// Switching the threaded mode off, or freeing the timer, while its thread
+// ticks returns once a tick in progress on that thread ended, and leaves no
+// thread behind.
+TEST(TimerEx, StoppingTheWorkerEndsItsThreadAtOnce)
+{
+    const int threads = test::ThreadCount();
+    for (const bool threadSafe : {false, true}) {
+        for (const bool free : {false, true}) {
+            std::atomic<int> ticks{0};
+            auto timer = BusyThreadedTimer(threadSafe, ticks, 5);
+            ASSERT_TRUE(WaitFor([&] { return ticks >= 2; }));
+            QElapsedTimer clock;
+            clock.start();
+            if (free)
+                timer.reset();
+            else
+                timer->SetThreaded(false);
+            EXPECT_LT(clock.elapsed(), 500) << threadSafe << free;
+            EXPECT_TRUE(WaitFor([&] { return test::ThreadCount() == threads; }, 1000)) << threadSafe << free;
+        }
     }
 }
 

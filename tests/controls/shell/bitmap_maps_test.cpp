@@ -6,6 +6,7 @@
 #include "controls/shell/tifmap.h"
 #include "platform/stream.h"
 #include "support/metafile_builder.h"
+#include "support/swapped_fifo.h"
 #include "support/test_env.h"
 
 #include <QBuffer>
@@ -373,6 +374,18 @@ TEST_F(BitmapMaps, AnymapChoosesByExtension)
     EXPECT_EQ(metafile.size(), QSize(3, 2));
     EXPECT_EQ(metafile.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
     ExpectLikeImageMagick("plain.bmp", "-size 7x5 gradient:red-blue -type TrueColor");
+}
+
+TEST_F(BitmapMaps, APipeSwappedInAfterTheCheckIsNeverWaitedOn)
+{
+    for (const std::string name : {"swap.bmp", "swap.ico"}) {
+        const std::string made = Made("made-" + name, "-size 7x5 xc:red").first;
+        test::SwappedFifo file(dir.File(name), test::ReadFileBytes(made));
+        EXPECT_FALSE(file.Waits([&] {
+            TAnymap map;
+            map.LoadFromFile(file.Path());
+        })) << name;
+    }
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace lumeno {
 namespace {
@@ -185,16 +187,18 @@ TEST(FileChangeThread, EndsAtTheFirstChangeAndTellsTheMainThread)
     EXPECT_FALSE(thread->Aborted());
 }
 
-TEST(FileChangeThread, TerminatingGivesNoNotification)
+TEST(FileChangeThread, TerminatingGivesNoNotificationAndLeavesNoThread)
 {
     test::TempDir dir;
+    const int threads = test::ThreadCount();
     bool ended = false;
     auto thread = TFileChangeThread::Create(dir.Path().string(), false, {noDirName}, [&] { ended = true; });
+    EXPECT_GT(test::ThreadCount(), threads);
     thread->Terminate();
     fs::create_directory(dir.File("sub"));
+    EXPECT_TRUE(WaitFor([&] { return test::ThreadCount() == threads; }, 1000));
     Settle();
     EXPECT_FALSE(ended);
-    EXPECT_TRUE(TFileChangeThread::WaitForAll(1000));
     EXPECT_TRUE(thread->Aborted());
 }
 
@@ -203,9 +207,9 @@ TEST(FileChangeThread, AChangeNoticedBeforeTerminateIsDropped)
     test::TempDir dir;
     bool ended = false;
     auto thread = TFileChangeThread::Create(dir.Path().string(), false, {noDirName}, [&] { ended = true; });
-    Settle(150); // the watch opens on the thread
     fs::create_directory(dir.File("sub"));
-    ASSERT_TRUE(TFileChangeThread::WaitForAll(1000)); // the notice is queued, not yet run
+    // Without serving events: the notice is handed over, not yet run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     thread->Terminate();
     Settle();
     EXPECT_FALSE(ended);
@@ -213,12 +217,28 @@ TEST(FileChangeThread, AChangeNoticedBeforeTerminateIsDropped)
 
 TEST(FileChangeThread, AnUnwatchableFolderEndsSilently)
 {
+    const int threads = test::ThreadCount();
     bool ended = false;
     auto thread = TFileChangeThread::Create("/nonexistent/folder", false, {noDirName}, [&] { ended = true; });
-    EXPECT_TRUE(TFileChangeThread::WaitForAll(1000));
+    EXPECT_EQ(test::ThreadCount(), threads);
     Settle(50);
     EXPECT_FALSE(ended);
     EXPECT_TRUE(thread->Aborted());
+}
+
+// The notice may free the watcher, as the folder tree does; freeing it
+// while it watches ends its thread at once.
+TEST(FileChangeThread, FreeingTheWatcherEndsItsThread)
+{
+    test::TempDir dir;
+    const int threads = test::ThreadCount();
+    std::shared_ptr<TFileChangeThread> thread;
+    thread = TFileChangeThread::Create(dir.Path().string(), false, {noDirName}, [&] { thread.reset(); });
+    fs::create_directory(dir.File("sub"));
+    EXPECT_TRUE(WaitFor([&] { return !thread; }));
+    thread = TFileChangeThread::Create(dir.Path().string(), false, {noDirName}, [] {});
+    thread.reset();
+    EXPECT_TRUE(WaitFor([&] { return test::ThreadCount() == threads; }, 1000));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "controls/shell/file_utils.h"
+#include "support/scratch_mount.h"
 #include "support/test_env.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lumeno {
@@ -31,27 +36,7 @@ ino_t Inode(const std::string& name)
     return st.st_ino;
 }
 
-// A small tmpfs of its own: another file system, and one that fills up.
-// Needs the right to mount; Mounted() says whether it worked.
-class ScratchMount {
-public:
-    ScratchMount(const std::string& folder, const std::string& size) : folder_(folder)
-    {
-        fs::create_directories(folder_);
-        mounted_ = test::Run("mount -t tmpfs -o size=" + size + " tmpfs '" + folder_ + "' 2>/dev/null") == 0;
-    }
-    ~ScratchMount()
-    {
-        if (mounted_)
-            test::Run("umount '" + folder_ + "'");
-    }
-    bool Mounted() const { return mounted_; }
-    std::string File(const std::string& name) const { return folder_ + "/" + name; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
+using test::ScratchMount;
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -79,12 +64,15 @@ TEST_F(FileUtilsTest, CopyReplacesTheDestinationWithTheWholeFile)
 TEST_F(FileUtilsTest, CopyRefusesWhatItMustNotReplace)
 {
     const std::string source = MakeFile("a.jpg", 3000);
-    for (const std::string& unreadable : {dir_.File("missing"), dir_.Path().string()}) {
+    const std::pair<std::string, std::string> unreadables[] = {
+        {dir_.File("missing"), "No such file or directory"},
+        {dir_.Path().string(), "It is not a plain file"}};
+    for (const auto& [unreadable, reason] : unreadables) {
         try {
             CopyFileTo(unreadable, dir_.File("b"));
             ADD_FAILURE() << unreadable;
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + unreadable);
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + unreadable + ". " + reason);
         }
     }
     ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0644), 0);
@@ -114,6 +102,53 @@ TEST_F(FileUtilsTest, CopyToAFullDiskLeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_THROW(CopyFileTo(source, small.File("new.bin")), EStreamError);
     EXPECT_FALSE(fs::exists(small.File("new.bin")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.File("small")), fs::directory_iterator()), 1);
+}
+
+// The copy once judged its source by name after opening it, so a file put
+// in the source's place meanwhile failed a whole copy.
+TEST_F(FileUtilsTest, CopyJudgesTheSourceItOpened)
+{
+    const std::string source = MakeFile("a.jpg", 3000);
+    const std::string other = MakeFile("b.jpg", 5000);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop)
+            ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    std::string failure;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (failure.empty() && std::chrono::steady_clock::now() < end) {
+        try {
+            CopyFileTo(source, dir_.File("copy.jpg"));
+            const std::size_t size = test::ReadFileBytes(dir_.File("copy.jpg")).size();
+            if (size != 3000 && size != 5000)
+                failure = "a copy of " + std::to_string(size) + " bytes";
+        } catch (const EStreamError& e) {
+            failure = e.what();
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(failure, "");
+}
+
+// Moving once replaced a file at the destination: by a rename, and across
+// file systems by the copy.
+TEST_F(FileUtilsTest, MoveKeepsAnExistingDestination)
+{
+    ScratchMount other(dir_.File("other"), "64k");
+    std::vector<std::string> folders = {dir_.File("same")};
+    fs::create_directory(folders.front());
+    if (other.Mounted())
+        folders.push_back(other.Folder());
+    for (const std::string& folder : folders) {
+        const std::string source = MakeFile("a.jpg", 100);
+        const std::string destination = folder + "/a.jpg";
+        test::WriteFileBytes(destination, Pattern(10));
+        EXPECT_THROW(MoveFileTo(source, destination), EFCantMove) << folder;
+        EXPECT_EQ(test::ReadFileBytes(destination), Pattern(10)) << folder;
+        EXPECT_EQ(test::ReadFileBytes(source), Pattern(100)) << folder;
+    }
 }
 
 TEST_F(FileUtilsTest, MoveWithinAFileSystemRenames)

@@ -58,7 +58,6 @@ protected:
     {
         view.reset();
         EXPECT_EQ(TFolderItemData::LiveCount(), baseline);
-        TFileChangeThread::WaitForAll(1000);
     }
     QTreeWidgetItem* Root() const { return view->topLevelItem(0); }
     // The node of a folder below home, by captions.

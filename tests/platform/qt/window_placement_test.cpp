@@ -2,6 +2,9 @@
 
 #include "platform/qt/window_placement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -50,6 +53,27 @@ TEST(WindowPlacement, OnlyTheFirstShowingIsPlaced)
     window.hide();
     PlaceBesideOnce(window, owner);
     EXPECT_EQ(window.pos(), QPoint(5, 400));
+}
+
+// A window never shown nor sized is placed at the size its showing gives
+// it, not at a default size: it once opened centred over its owner where
+// it fitted beside it.
+TEST(WindowPlacement, AWindowIsPlacedAtTheSizeItShowsWith)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(screen.left() + 20, screen.top() + 30, screen.width() / 2, 150);
+    owner.show();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* content = new QWidget;
+    content->setFixedSize(screen.width() / 4, 100);
+    layout->addWidget(content);
+    PlaceBesideOnce(window, owner);
+    EXPECT_EQ(window.pos(), QPoint(owner.frameGeometry().right() + 1, owner.frameGeometry().top()));
+    window.show();
+    EXPECT_EQ(window.size(), window.sizeHint());
+    EXPECT_LE(window.frameGeometry().right(), screen.right());
 }
 
 } // namespace

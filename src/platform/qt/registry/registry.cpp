@@ -1,25 +1,20 @@
 #include "platform/qt/registry/registry.h"
 
-#include <QFile>
-#include <QSettings>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "platform/qt/registry/hive_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 namespace lumeno {
 
 // Each registry key is one INI section named by its whole path; its values
 // are the section's entries. Keeping the hierarchy flat means a value and a
-// subkey of the same name never share a QSettings key. Names are escaped so
-// that '/' (QSettings' separator) and a leading '@' (reserved: "@" is the
-// default value and the root key's section) cannot clash.
+// subkey of the same name never share a key. Names are escaped so that '/'
+// (which the INI dialect reads as a level) and a leading '@' (reserved: "@"
+// is the default value and the root key's section) cannot clash.
 
 namespace {
 
@@ -80,14 +75,6 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-// True when group is key itself or lies below it, ignoring case.
-bool IsAtOrBelow(const QString& group, const QString& key)
-{
-    if (!group.startsWith(key, Qt::CaseInsensitive))
-        return false;
-    return group.size() == key.size() || group[key.size()] == kSep;
-}
-
 bool ParseInt(const std::string& text, int& value)
 {
     const char* first = text.data();
@@ -125,118 +112,36 @@ std::string HiveFileName(HKEY root)
     return RegistryFolder() + (root == HKEY_CLASSES_ROOT ? "/classes_root.ini" : "/current_user.ini");
 }
 
-// ---------------------------------------------------------------------------
+namespace {
 
-class TRegistry::THive {
-public:
-    explicit THive(const std::string& file)
-        : file_(QString::fromStdString(file)),
-          settings_(std::make_unique<QSettings>(file_, QSettings::IniFormat))
-    {
+// The section of a key path, spelled as already stored where it exists.
+QString GroupOf(const TIniHive& Hive, const std::string& Path)
+{
+    const std::vector<std::string> parts = SplitPath(Path);
+    if (parts.empty())
+        return kRootGroup;
+    QString resolved;
+    for (const std::string& part : parts) {
+        QString candidate = resolved.isEmpty() ? EncodeName(part) : resolved + kSep + EncodeName(part);
+        if (const std::optional<QString> stored = Hive.SectionAtOrBelow(candidate))
+            candidate = stored->left(candidate.size());
+        resolved = candidate;
     }
+    return resolved;
+}
 
-    QSettings& Settings() { return *settings_; }
-    QStringList Groups() { return settings_->childGroups(); }
+bool Exists(const TIniHive& Hive, const QString& Group)
+{
+    return Group == kRootGroup || Hive.SectionAtOrBelow(Group).has_value();
+}
 
-    // The section of a key path, spelled as already stored where it exists.
-    QString GroupOf(const std::string& path)
-    {
-        const std::vector<std::string> parts = SplitPath(path);
-        if (parts.empty())
-            return kRootGroup;
-        const QStringList groups = Groups();
-        QString resolved;
-        for (const std::string& part : parts) {
-            QString candidate = resolved.isEmpty() ? EncodeName(part) : resolved + kSep + EncodeName(part);
-            for (const QString& g : groups) {
-                if (IsAtOrBelow(g, candidate)) {
-                    candidate = g.left(candidate.size());
-                    break;
-                }
-            }
-            resolved = candidate;
-        }
-        return resolved;
-    }
+// The key of a value, spelled as stored when it exists.
+QString ValueKey(const TIniHive& Hive, const QString& Group, const std::string& Name)
+{
+    return Hive.KeySpelled(Group, EncodeValueName(Name));
+}
 
-    bool Exists(const QString& group)
-    {
-        if (group == kRootGroup)
-            return true;
-        const QStringList groups = Groups();
-        return std::any_of(groups.begin(), groups.end(),
-                           [&](const QString& g) { return IsAtOrBelow(g, group); });
-    }
-
-    // The settings key of a value, spelled as stored when it exists.
-    QString ValueKey(const QString& group, const std::string& name)
-    {
-        const QString encoded = EncodeValueName(name);
-        settings_->beginGroup(group);
-        const QStringList keys = settings_->childKeys();
-        settings_->endGroup();
-        for (const QString& k : keys)
-            if (k.compare(encoded, Qt::CaseInsensitive) == 0)
-                return group + QLatin1Char('/') + k;
-        return group + QLatin1Char('/') + encoded;
-    }
-
-    // Whether the hive file could be written (or created, with its folders).
-    bool CanWrite()
-    {
-        std::filesystem::path path = file_.toStdString();
-        std::error_code ec;
-        while (!std::filesystem::exists(path, ec) && path.has_relative_path())
-            path = path.parent_path();
-        const bool isFile = path == std::filesystem::path(file_.toStdString());
-        return ::access(path.c_str(), isFile ? W_OK : W_OK | X_OK) == 0;
-    }
-
-    // Writes pending changes; a damaged hive is kept aside before it is
-    // replaced.
-    void Commit()
-    {
-        const bool damaged = settings_->status() == QSettings::FormatError || ParsesWithError(file_);
-        if (damaged)
-            KeepDamagedFile();
-        settings_->sync();
-        if (settings_->status() == QSettings::AccessError)
-            throw ERegistryException("Cannot write the registry file " + file_.toStdString());
-        if (damaged) {
-            // The parse error hides any later error: read the file afresh.
-            settings_ = std::make_unique<QSettings>(file_, QSettings::IniFormat);
-            if (settings_->status() != QSettings::NoError)
-                throw ERegistryException("Cannot write the registry file " + file_.toStdString());
-        }
-    }
-
-private:
-    // Qt shares one parse of a file among its settings objects and tells
-    // only the first of them that the file was damaged: parse a private copy.
-    static bool ParsesWithError(const QString& file)
-    {
-        if (!QFile::exists(file))
-            return false;
-        QTemporaryDir folder;
-        const QString copy = folder.filePath(QStringLiteral("check.ini"));
-        if (!folder.isValid() || !QFile::copy(file, copy))
-            return false;
-        QSettings check(copy, QSettings::IniFormat);
-        check.childGroups();
-        return check.status() == QSettings::FormatError;
-    }
-
-    void KeepDamagedFile()
-    {
-        QString backup = file_ + QStringLiteral(".corrupt");
-        for (int n = 1; QFile::exists(backup); ++n)
-            backup = file_ + QStringLiteral(".corrupt.") + QString::number(n);
-        QFile::copy(file_, backup);
-    }
-
-    QString file_;
-    std::unique_ptr<QSettings> settings_;
-};
+} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -251,10 +156,10 @@ void TRegistry::SetRootKey(HKEY root)
     hive_.reset();
 }
 
-TRegistry::THive& TRegistry::Hive()
+THiveFile& TRegistry::Hive()
 {
     if (!hive_)
-        hive_ = std::make_unique<THive>(HiveFileName(root_));
+        hive_ = THiveFile::Of(HiveFileName(root_));
     return *hive_;
 }
 
@@ -262,14 +167,14 @@ std::string TRegistry::ResolveKey(const std::string& key)
 {
     const bool absolute = !key.empty() && key[0] == '\\';
     const std::string path = absolute || currentPath_.empty() ? key : currentPath_ + "\\" + key;
-    const QString group = Hive().GroupOf(path);
+    const QString group = Hive().Read([&](const TIniHive& hive) { return GroupOf(hive, path); });
     return group == kRootGroup ? std::string() : DecodeName(group);
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {
     const std::string path = ResolveKey(key);
-    if (!Hive().Exists(Hive().GroupOf(path)) && !(canCreate && Hive().CanWrite()))
+    if (!KeyExistsAt(path) && !(canCreate && Hive().CanWrite()))
         return false;
     currentPath_ = path;
     return true;
@@ -280,40 +185,43 @@ void TRegistry::CloseKey()
     currentPath_.clear();
 }
 
+bool TRegistry::KeyExistsAt(const std::string& path)
+{
+    return Hive().Read([&](const TIniHive& hive) { return Exists(hive, GroupOf(hive, path)); });
+}
+
 bool TRegistry::KeyExists(const std::string& key)
 {
-    return Hive().Exists(Hive().GroupOf(ResolveKey(key)));
+    return KeyExistsAt(ResolveKey(key));
 }
 
 bool TRegistry::DeleteKey(const std::string& key)
 {
-    const QString group = Hive().GroupOf(ResolveKey(key));
-    if (group == kRootGroup)
-        return false;
-    bool found = false;
-    for (const QString& g : Hive().Groups()) {
-        if (IsAtOrBelow(g, group)) {
-            Hive().Settings().remove(g);
-            found = true;
-        }
-    }
-    if (found)
-        Hive().Commit();
-    return found;
+    const std::string path = ResolveKey(key);
+    return Hive().Change([&](TIniHive& hive) {
+        const QString group = GroupOf(hive, path);
+        bool found = false;
+        for (const QString& g : group == kRootGroup ? QStringList() : hive.SectionsAtOrBelow(group))
+            found = hive.RemoveSection(g) || found;
+        return found;
+    });
 }
 
 std::vector<std::string> TRegistry::GetKeyNames()
 {
-    const QString group = Hive().GroupOf(currentPath_);
-    const QString prefix = group == kRootGroup ? QString() : group + kSep;
-    QStringList names;
-    for (const QString& g : Hive().Groups()) {
-        if (g == kRootGroup || !g.startsWith(prefix, Qt::CaseInsensitive) || g.size() == prefix.size())
-            continue;
-        const QString name = g.mid(prefix.size()).section(kSep, 0, 0);
-        if (!names.contains(name, Qt::CaseInsensitive))
-            names.append(name);
-    }
+    const QStringList names = Hive().Read([&](const TIniHive& hive) {
+        const QString group = GroupOf(hive, currentPath_);
+        const bool root = group == kRootGroup;
+        QStringList found;
+        for (const QString& g : hive.SectionsAtOrBelow(root ? QString() : group)) {
+            if (g == kRootGroup || (!root && g.size() == group.size()))
+                continue;
+            const QString name = g.mid(root ? 0 : group.size() + 1).section(kSep, 0, 0);
+            if (!found.contains(name, Qt::CaseInsensitive))
+                found.append(name);
+        }
+        return found;
+    });
     std::vector<std::string> result;
     for (const QString& name : names)
         result.push_back(DecodeName(name));
@@ -322,10 +230,8 @@ std::vector<std::string> TRegistry::GetKeyNames()
 
 std::vector<std::string> TRegistry::GetValueNames()
 {
-    QSettings& s = Hive().Settings();
-    s.beginGroup(Hive().GroupOf(currentPath_));
-    const QStringList keys = s.childKeys();
-    s.endGroup();
+    const QStringList keys =
+        Hive().Read([&](const TIniHive& hive) { return hive.Keys(GroupOf(hive, currentPath_)); });
     std::vector<std::string> result;
     for (const QString& k : keys)
         result.push_back(k == kRootGroup ? std::string() : DecodeName(k));
@@ -334,41 +240,39 @@ std::vector<std::string> TRegistry::GetValueNames()
 
 bool TRegistry::ValueExists(const std::string& name)
 {
-    return Hive().Settings().contains(Hive().ValueKey(Hive().GroupOf(currentPath_), name));
+    return Hive().Read([&](const TIniHive& hive) {
+        const QString group = GroupOf(hive, currentPath_);
+        return hive.Contains(group, ValueKey(hive, group, name));
+    });
 }
 
 bool TRegistry::DeleteValue(const std::string& name)
 {
-    const QString key = Hive().ValueKey(Hive().GroupOf(currentPath_), name);
-    if (!Hive().Settings().contains(key))
-        return false;
-    Hive().Settings().remove(key);
-    Hive().Commit();
-    return true;
+    return Hive().Change([&](TIniHive& hive) {
+        const QString group = GroupOf(hive, currentPath_);
+        return hive.Remove(group, ValueKey(hive, group, name));
+    });
 }
 
 std::vector<std::uint8_t> TRegistry::ReadData(const std::string& name, bool& found)
 {
-    const QVariant v = Hive().Settings().value(Hive().ValueKey(Hive().GroupOf(currentPath_), name));
-    found = v.isValid();
-    QByteArray bytes;
-    if (v.typeId() == QMetaType::QByteArray)
-        bytes = v.toByteArray();
-    else if (v.typeId() == QMetaType::QStringList) // an unquoted hand-written list
-        bytes = v.toStringList().join(QLatin1Char(',')).toUtf8();
-    else
-        bytes = v.toString().toUtf8();
-    return {bytes.begin(), bytes.end()};
+    const std::optional<QByteArray> data = Hive().Read([&](const TIniHive& hive) {
+        const QString group = GroupOf(hive, currentPath_);
+        return hive.Data(group, ValueKey(hive, group, name));
+    });
+    found = data.has_value();
+    return found ? std::vector<std::uint8_t>(data->begin(), data->end()) : std::vector<std::uint8_t>();
 }
 
 void TRegistry::WriteData(const std::string& name, const std::vector<std::uint8_t>& data, bool binary)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    const QVariant v = binary ? QVariant(bytes) : QVariant(QString::fromUtf8(bytes));
-    Hive().Settings().setValue(Hive().ValueKey(Hive().GroupOf(currentPath_), name), v);
-    Hive().Commit();
+    Hive().Change([&](TIniHive& hive) {
+        const QString group = GroupOf(hive, currentPath_);
+        const QString key = ValueKey(hive, group, name);
+        return binary ? hive.SetBytes(group, key, bytes) : hive.SetText(group, key, QString::fromUtf8(bytes));
+    });
 }
-
 int TRegistry::GetDataSize(const std::string& name)
 {
     bool found = false;

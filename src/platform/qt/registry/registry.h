@@ -9,7 +9,8 @@
 // with the create flag succeeds when its hive can be written, and the key
 // appears with its first value. Reading never creates a hive file. A hive
 // file that cannot be parsed reads as far as it goes; before the first write
-// to it, the damaged file is kept beside it as "<hive>.corrupt".
+// to it, the damaged file is kept beside it as "<hive>.corrupt". A write
+// that cannot be made raises ERegistryException and leaves the file whole.
 
 #include "platform/exception.h"
 
@@ -21,6 +22,8 @@
 namespace lumeno {
 
 LUMENO_DECLARE_EXCEPTION(ERegistryException, Exception);
+
+class THiveFile;
 
 enum HKEY : std::uint32_t { HKEY_CLASSES_ROOT = 0x80000000u, HKEY_CURRENT_USER = 0x80000001u };
 
@@ -74,16 +77,15 @@ public:
     void WriteBinaryData(const std::string& name, const void* buffer, int bufSize);
 
 private:
-    class THive;
-
-    THive& Hive();
+    THiveFile& Hive();
     std::string ResolveKey(const std::string& key);
+    bool KeyExistsAt(const std::string& path);
     std::vector<std::uint8_t> ReadData(const std::string& name, bool& found);
     void WriteData(const std::string& name, const std::vector<std::uint8_t>& data, bool binary);
 
     HKEY root_;
     std::string currentPath_;
-    std::unique_ptr<THive> hive_;
+    std::shared_ptr<THiveFile> hive_;
 };
 
 } // namespace lumeno

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace lumeno {
 namespace {
 
@@ -102,6 +106,32 @@ TEST(VideoFile, RefusesFilesWithoutPictureAndSurvivesBrokenOnes)
         }
     }
     EXPECT_GT(opened, 0);
+}
+
+// A file named .avi that was a playlist or a concat list made FFmpeg open
+// the files it named: only the AVI reader opens a clip, and only the clip.
+TEST(VideoFile, AListNamedAviIsRefusedAndOpensNothingElse)
+{
+    const char* const lists[] = {
+        "ffconcat version 1.0\nfile 'real.avi'\n",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nreal.avi\n#EXT-X-ENDLIST\n",
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1000\nreal.avi\n",
+    };
+    test::TempDir dir;
+    AviClip().Write(dir.File("real.avi"));
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        test::WriteFileBytes(dir.File("list.avi"),
+                             std::vector<unsigned char>(list, list + std::strlen(list)));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, dir.File("real.avi").c_str(), IN_OPEN), 0);
+        EXPECT_THROW(TVideoFile(dir.File("list.avi")), EVideoFile);
+        char event[4096];
+        EXPECT_LT(::read(watch, event, sizeof event), 0) << "the clip the list names was opened";
+        ::close(watch);
+    }
+    EXPECT_NO_THROW(TVideoFile(dir.File("real.avi")));
 }
 
 // A clip made by a program no one here wrote, with a real codec whose frames

@@ -1,7 +1,10 @@
 #include "platform/qt/media/module/ffmpeg_ptr.h"
 
+#include "platform/fd.h"
 #include "platform/qt/media/video_clip.h"
 #include "platform/regular_file.h"
+
+#include <fcntl.h>
 
 #include <mutex>
 #include <new>
@@ -14,10 +17,19 @@ FormatPtr OpenInput(const std::string& fileName)
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
 
-    if (!IsRegularFile(fileName))
+    const TFd file(OpenRegularFile(fileName, O_RDONLY));
+    if (file.Get() < 0)
         throw EVideoFile("Cannot open " + fileName + ": not a regular file");
+    // The AVI reader alone, and no reader within it, and only this file: a
+    // playlist or concat list named .avi would have FFmpeg open the files it
+    // names.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "avi", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    const int r = avformat_open_input(&raw, fileName.c_str(), nullptr, nullptr);
+    const int r =
+        avformat_open_input(&raw, NameOfOpenFile(file.Get()).c_str(), av_find_input_format("avi"), &options);
+    av_dict_free(&options);
     if (r < 0) // FFmpeg frees the context itself on failure
         throw EVideoFile("Cannot open " + fileName + ": " + ErrorText(r));
     FormatPtr format(raw);

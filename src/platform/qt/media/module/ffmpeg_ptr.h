@@ -39,7 +39,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
 
-// Opens a file and reads its stream information; throws EVideoFile.
+// Opens an AVI file and reads its stream information; throws EVideoFile.
 FormatPtr OpenInput(const std::string& fileName);
 // The first stream of that kind, skipping cover pictures; -1 when none.
 int FirstStream(const AVFormatContext& format, AVMediaType type);

@@ -1,0 +1,73 @@
+#include "platform/qt/quit_signals.h"
+
+#include "platform/exception.h"
+
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The pipe's write end while a TQuitSignals lives.
+std::atomic<int> writeEnd{-1};
+
+// Runs in whichever thread the signal interrupts: async-signal-safe calls
+// only. A full pipe already holds a request.
+extern "C" void RequestQuit(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(writeEnd.load(), &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+TQuitSignals::TQuitSignals(QWidget* Window) : FWindow(Window)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw Exception(std::string("Cannot watch for the signals to quit: ") + std::strerror(errno));
+    FReadEnd = ends[0];
+    FWriteEnd = ends[1];
+    writeEnd = FWriteEnd;
+    FNotifier = new QSocketNotifier(FReadEnd, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TQuitSignals::Received);
+    struct sigaction action {};
+    action.sa_handler = RequestQuit;
+    sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes of other threads carry on.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+        ::sigaction(kQuitSignals[i], &action, &FFormer[i]);
+}
+
+TQuitSignals::~TQuitSignals()
+{
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+        ::sigaction(kQuitSignals[i], &FFormer[i], nullptr);
+    writeEnd = -1;
+    delete FNotifier;
+    ::close(FReadEnd);
+    ::close(FWriteEnd);
+}
+
+void TQuitSignals::Received()
+{
+    char bytes[64];
+    while (::read(FReadEnd, bytes, sizeof bytes) > 0) {
+    }
+    if (FWindow)
+        FWindow->close();
+}
+
+} // namespace lumeno

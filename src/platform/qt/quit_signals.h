@@ -1,0 +1,39 @@
+#pragma once
+// A logout, a shutdown or Ctrl+C in the terminal (SIGTERM, SIGHUP, SIGINT)
+// closes the program's window as its user would: running saves finish or
+// are asked about, and settings are written. The handler only writes a byte
+// to a pipe, which the main thread's event loop reads before it closes the
+// window. A signal that comes while the close waits for a save asks again;
+// the program still ends once the save is done.
+
+#include <QObject>
+#include <QPointer>
+
+#include <csignal>
+
+class QSocketNotifier;
+class QWidget;
+
+namespace lumeno {
+
+class TQuitSignals : public QObject {
+public:
+    // Window is the one whose close ends the program. One object at a time;
+    // its end gives the signals back their former handling.
+    explicit TQuitSignals(QWidget* Window);
+    ~TQuitSignals() override;
+    TQuitSignals(const TQuitSignals&) = delete;
+    TQuitSignals& operator=(const TQuitSignals&) = delete;
+
+private:
+    void Received();
+
+    QPointer<QWidget> FWindow;
+    int FReadEnd = -1;
+    int FWriteEnd = -1;
+    QSocketNotifier* FNotifier = nullptr;
+    // The former handling of SIGTERM, SIGHUP and SIGINT.
+    struct sigaction FFormer[3]{};
+};
+
+} // namespace lumeno
