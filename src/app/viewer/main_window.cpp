@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace lumeno {
 
@@ -345,18 +346,25 @@ void TForm1::OpenStartFolder()
     // Current before its folder is listed, so its picture read ahead is kept.
     ShowFile(path);
     SLV1->HoldReading(true);
+    treeFollows_ = folder;
     FillFileList(SLV1, folder, SB1, fileMask_);
-    TAfterFirstPaint::Run(*this, [this, folder] {
+    TAfterFirstPaint::Run(*this, [this] {
         SLV1->HoldReading(false);
-        SLV1->WhenFilled([this, folder] {
+        SLV1->WhenFilled([this] {
             repaint();
-            STV1->SetSelection(folder);
+            FollowInTree();
         });
     });
     // Its row, once listed, is where the keys step on from: they go to the
     // list from the start.
     SLV1->setFocus();
     SelectFileInList(path);
+}
+
+void TForm1::FollowInTree()
+{
+    if (!treeFollows_.empty())
+        STV1->SetSelection(std::exchange(treeFollows_, {}));
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)
@@ -371,6 +379,8 @@ void TForm1::FormClose()
     Timer1->stop();
     AVIPlay1->SetActive(false);
     PGImage1->hide();
+    // The tree catches up with the list before its folder is stored.
+    FollowInTree();
     WriteGeometry();
 }
 

@@ -243,6 +243,9 @@ private:
     void ReadGeometry();
     void WriteGeometry();
     void OpenStartFolder();
+    // Selects in the tree the start file's folder, which the tree follows
+    // once the folder's files are on screen (or the window closes first).
+    void FollowInTree();
     void SelectAfterDeletion(const TAfterDeletion& After);
     // Selects the listed captions; the first becomes the list's current item.
     void SelectCaptions(const std::vector<std::string>& Captions);
@@ -258,6 +261,8 @@ private:
     std::set<std::string> ready_;
     std::string fileMask_;
     std::string startFile_;
+    // The start file's folder, while the tree has yet to select it.
+    std::string treeFollows_;
     std::vector<std::string> bookmarks_;
     int sortColumn_ = 0;
     bool sortAscending_ = true;

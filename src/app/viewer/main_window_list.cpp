@@ -34,6 +34,9 @@ void TForm1::FillFileList(TFileListView* List, const std::string& Folder, TdfsSt
     const bool viewAll = Command("ViewAllFiles1")->isChecked();
     if (List == SLV1 && Folder != ListedFolder())
         loader_->DropReadAhead();
+    // Another folder listed first: the tree has it already.
+    if (List == SLV1 && Folder != treeFollows_)
+        treeFollows_.clear();
     List->Fill(Folder, viewAll ? "*.*;" : Mask, sortColumn_, sortAscending_);
     List->WhenFilled([List, bar = QPointer<TdfsStatusBar>(StatusBar)] {
         if (bar)

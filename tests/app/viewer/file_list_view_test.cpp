@@ -84,6 +84,33 @@ TEST_F(FileListReading, TheStartFileIsShownBeforeItsFolderIsListedAndItsRowSelec
     EXPECT_TRUE(Texts().empty());
 }
 
+// The tree selects the start file's folder once its files are listed; a
+// close before then stores that folder all the same.
+TEST_F(FileListReading, TheTreeFollowsTheStartFolderEvenWhenTheWindowClosesFirst)
+{
+    Picture("a.png");
+    Store("Directory", "/");
+    const struct {
+        const char* why;
+        bool listed;
+    } rows[] = {{"listed", true}, {"closed first", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        HeldReading held;
+        TForm1& form = OpenHeld(pics_.File("a.png"));
+        EXPECT_NE(form.Folder(), pics_.Path().string());
+        if (row.listed) {
+            held.Release();
+            Drain();
+            EXPECT_EQ(form.Folder(), pics_.Path().string());
+        }
+        form.close();
+        EXPECT_EQ(Stored("Directory"), pics_.Path().string());
+        FreeForm1();
+        Store("Directory", "/");
+    }
+}
+
 // A step asked for while the folder is read is taken from the start file's
 // row once the rows are there, in the order they are listed in.
 TEST_F(FileListReading, AStepBeforeTheRowsArriveGoesToTheStartFilesNeighbour)
