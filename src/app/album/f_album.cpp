@@ -9,14 +9,13 @@
 #include "app/common/window_holder.h"
 #include "controls/media/font_dialog.h"
 #include "platform/qt/close_after_work.h"
+#include "platform/qt/command_rows.h"
 #include "platform/qt/form_show.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
@@ -40,99 +39,6 @@ QIcon AlbumRotationIcon(int steps)
     p.drawLine(0, -5, 4, -1);
     return QIcon(pixmap);
 }
-
-namespace {
-
-// When a command can act (besides no preview running).
-enum class TNeeds { Nothing, Selection, Viewer, Properties };
-
-struct TCommand {
-    const char* Name;
-    const char* Caption;
-    const char* Menu; // "File", "Edit" or nullptr (tool bar and popup only)
-    QKeySequence Shortcut;
-    void (TfAlbum::*Handler)();
-    const char* ToolText; // nullptr: not on the tool bar
-    bool Popup;
-    TNeeds Needs = TNeeds::Nothing;
-    const char* PopupCaption = nullptr; // the popup's own wording, where it differs
-};
-
-const std::vector<TCommand>& Commands()
-{
-    static const std::vector<TCommand> commands = {
-        {"New1", "&New", "File", QKeySequence::New, &TfAlbum::New1Click, nullptr, false},
-        {"Open1", "&Open...", "File", QKeySequence::Open, &TfAlbum::Open1Click, "Open", false},
-        {"Save1", "&Save", "File", QKeySequence::Save, &TfAlbum::Save1Click, "Save", false},
-        {"SaveAs1", "Save &as...", "File", {}, &TfAlbum::SaveAs1Click, nullptr, false},
-        {"Preview1",
-         "Preview Current Album",
-         "File",
-         {},
-         &TfAlbum::PreviewClick,
-         "Preview",
-         true,
-         TNeeds::Nothing,
-         "Preview Album..."},
-        {"ContactSheet1", "Contact Sheet", nullptr, {}, &TfAlbum::ContactSheetClick, "Contact Sheet", false},
-        {"SelectPrinter1", "Select Printer...", "File", {}, &TfAlbum::SelectPrinterClick, nullptr, false},
-        {"PageSetup1", "Page Setup...", "File", {}, &TfAlbum::PageSetupClick, nullptr, false},
-        {"FrameSetup1", "Frame Setup...", "File", {}, &TfAlbum::FrameSetupClick, "Frame Setup", true},
-        {"CaptionFont1", "Caption Font...", "File", {}, &TfAlbum::CaptionFontClick, nullptr, false},
-        {"WebAlbum1", "Create Web Photo Album", nullptr, {}, &TfAlbum::WebAlbumClick, "Web Album", false},
-        {"Close1", "&Close", "File", {}, &TfAlbum::CloseClick, nullptr, false},
-        {"ImportAll1",
-         "Import All Files",
-         "Edit",
-         {},
-         &TfAlbum::ImportAllFilesClick,
-         "Import Directory",
-         false},
-        {"ClearAll1",
-         "Clear All Entries",
-         "Edit",
-         {},
-         &TfAlbum::ClearAllClick,
-         nullptr,
-         true,
-         TNeeds::Nothing,
-         "Delete All"},
-        {"DeleteSelection1", "Delete Selection", nullptr, QKeySequence::Delete,
-         &TfAlbum::DeleteSelectionClick, nullptr, true, TNeeds::Selection},
-        {"MoveUp1", "Move Up", "Edit", {}, &TfAlbum::MoveUpClick, "Up", true, TNeeds::Selection},
-        {"MoveDown1", "Move Down", "Edit", {}, &TfAlbum::MoveDownClick, "Down", true, TNeeds::Selection},
-        {"RotateClockwise1",
-         "Rotate Clockwise",
-         "Edit",
-         {},
-         &TfAlbum::RotateClockwiseClick,
-         "Rotate Right",
-         true,
-         TNeeds::Selection},
-        {"RotateCounterClockwise1",
-         "Rotate Counter Clockwise",
-         "Edit",
-         {},
-         &TfAlbum::RotateCounterClockwiseClick,
-         "Rotate Left",
-         true,
-         TNeeds::Selection},
-        {"EditCaption1", "Edit Caption", nullptr, QKeySequence(Qt::Key_Insert), &TfAlbum::EditCaptionClick,
-         nullptr, true, TNeeds::Selection},
-        {"ViewImage1", "View Image", nullptr, {}, &TfAlbum::ViewImageClick, nullptr, true, TNeeds::Viewer},
-        {"ImageProperties1",
-         "Image Properties",
-         nullptr,
-         {},
-         &TfAlbum::ImagePropertiesClick,
-         nullptr,
-         true,
-         TNeeds::Properties},
-    };
-    return commands;
-}
-
-} // namespace
 
 TfAlbum* fAlbum()
 {
@@ -252,64 +158,62 @@ void TfAlbum::BuildStatusBar()
     statusBar()->addPermanentWidget(SB1Panel1);
 }
 
+std::vector<TCommand> TfAlbum::CommandTable()
+{
+    using A = TfAlbum;
+    const auto on = [this](void (A::*Routine)()) { return [this, Routine] { (this->*Routine)(); }; };
+    // Nothing acts while a preview records its pages.
+    const auto idle = [this] { return !PreviewRunning(); };
+    const auto selected = [this] { return !PreviewRunning() && SelectedIndex() >= 0; };
+    const auto viewer = [this] { return !PreviewRunning() && AlbumHost().CanViewImage(); };
+    const auto properties = [this] { return !PreviewRunning() && AlbumHost().CanShowProperties(); };
+    return {
+        {"New1", "&File", "&New", QKeySequence::New, on(&A::New1Click), cfNone, idle},
+        {"Open1", "&File|Tools", "&Open...", QKeySequence::Open, on(&A::Open1Click), cfNone, idle},
+        {"Save1", "&File|Tools", "&Save", QKeySequence::Save, on(&A::Save1Click), cfNone, idle},
+        {"SaveAs1", "&File", "Save &as...", {}, on(&A::SaveAs1Click), cfNone, idle},
+        {"Preview1", "&File|Tools", "Preview Current Album", {}, on(&A::PreviewClick), cfNone, idle, "Preview"},
+        {"Preview1Popup", "List", "Preview Album...", {}, on(&A::PreviewClick), cfNone, idle},
+        {"ContactSheet1", "Tools", "Contact Sheet", {}, on(&A::ContactSheetClick), cfNone, idle},
+        {"SelectPrinter1", "&File", "Select Printer...", {}, on(&A::SelectPrinterClick), cfNone, idle},
+        {"PageSetup1", "&File", "Page Setup...", {}, on(&A::PageSetupClick), cfNone, idle},
+        {"FrameSetup1", "&File|Tools|List", "Frame Setup...", {}, on(&A::FrameSetupClick), cfNone, idle},
+        {"CaptionFont1", "&File", "Caption Font...", {}, on(&A::CaptionFontClick), cfNone, idle},
+        {"WebAlbum1", "Tools", "Create Web Photo Album", {}, on(&A::WebAlbumClick), cfNone, idle, "Web Album"},
+        {"Close1", "&File", "&Close", {}, on(&A::CloseClick), cfNone, idle},
+        {"ImportAll1", "&Edit|Tools", "Import All Files", {}, on(&A::ImportAllFilesClick), cfNone, idle,
+         "Import Directory"},
+        {"ClearAll1", "&Edit", "Clear All Entries", {}, on(&A::ClearAllClick), cfNone, idle},
+        {"ClearAll1Popup", "List", "Delete All", {}, on(&A::ClearAllClick), cfNone, idle},
+        {"DeleteSelection1", "List", "Delete Selection", QKeySequence::Delete, on(&A::DeleteSelectionClick), cfNone,
+         selected},
+        {"MoveUp1", "&Edit|Tools|List", "Move Up", {}, on(&A::MoveUpClick), cfNone, selected, "Up"},
+        {"MoveDown1", "&Edit|Tools|List", "Move Down", {}, on(&A::MoveDownClick), cfNone, selected, "Down"},
+        {"RotateClockwise1", "&Edit|Tools|List", "Rotate Clockwise", {}, on(&A::RotateClockwiseClick), cfNone,
+         selected, "Rotate Right"},
+        {"RotateCounterClockwise1", "&Edit|Tools|List", "Rotate Counter Clockwise", {},
+         on(&A::RotateCounterClockwiseClick), cfNone, selected, "Rotate Left"},
+        {"EditCaption1", "List", "Edit Caption", Qt::Key_Insert, on(&A::EditCaptionClick), cfNone, selected},
+        {"ViewImage1", "List", "View Image", {}, on(&A::ViewImageClick), cfNone, viewer},
+        {"ImageProperties1", "List", "Image Properties", {}, on(&A::ImagePropertiesClick), cfNone, properties},
+    };
+}
+
 void TfAlbum::BuildCommands()
 {
-    QMenu* file = menuBar()->addMenu("&File");
-    QMenu* edit = menuBar()->addMenu("&Edit");
     QToolBar* tools = addToolBar("Tools");
     tools->setObjectName("ToolBar1");
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const TCommand& c : Commands()) {
-        auto* action = new QAction(c.Caption, this);
-        action->setObjectName(c.Name);
-        action->setShortcut(c.Shortcut);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [this, h = c.Handler] { (this->*h)(); });
-        if (c.Menu)
-            (std::string(c.Menu) == "File" ? file : edit)->addAction(action);
-        if (c.ToolText) {
-            action->setIconText(c.ToolText);
-            tools->addAction(action);
-        }
-        if (c.Popup && c.PopupCaption) {
-            addAction(action);
-            auto* popup = new QAction(c.PopupCaption, this);
-            popup->setObjectName(QString(c.Name) + "Popup");
-            connect(popup, &QAction::triggered, action, &QAction::trigger);
-            connect(action, &QAction::enabledChanged, popup, &QAction::setEnabled);
-            LVAlbum->addAction(popup);
-        } else if (c.Popup) {
-            LVAlbum->addAction(action);
-        } else {
-            addAction(action);
-        }
-        Actions[c.Name] = action;
-    }
+    commands_ = std::make_unique<TCommands>(*this, CommandTable(),
+                                            std::map<std::string, QWidget*>{{"Tools", tools}, {"List", LVAlbum}},
+                                            Qt::WidgetWithChildrenShortcut);
     UpdateCommands();
 }
 
 void TfAlbum::UpdateCommands()
 {
-    const bool idle = !PreviewRunning();
-    const TAlbumHost& host = AlbumHost();
-    for (const TCommand& c : Commands()) {
-        bool can = true;
-        switch (c.Needs) {
-        case TNeeds::Selection:
-            can = SelectedIndex() >= 0;
-            break;
-        case TNeeds::Viewer:
-            can = host.CanViewImage();
-            break;
-        case TNeeds::Properties:
-            can = host.CanShowProperties();
-            break;
-        case TNeeds::Nothing:
-            break;
-        }
-        Actions.at(c.Name)->setEnabled(idle && can);
-    }
-    LVAlbum->setAcceptDrops(idle);
+    commands_->Update();
+    LVAlbum->setAcceptDrops(!PreviewRunning());
 }
 
 void TfAlbum::FormShow()

@@ -15,12 +15,10 @@
 #include <QTreeWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QAction;
 class QLabel;
 class QProgressBar;
 
@@ -28,11 +26,13 @@ namespace lumeno {
 
 class TAlbumPreviewRun;
 class TCloseAfterWork;
+class TCommands;
 class TFontDialog;
 class TfrmEdit;
 class TPixelGraphic;
 struct TAlbumCellJob;
 struct TAlbumCellPicture;
+struct TCommand;
 struct TListDrag;
 
 // The entry list: takes drags from the program's file lists.
@@ -126,12 +126,13 @@ public:
     QLabel* SB1Panel1;
     TfrmEdit* frmEdit;
     TFontDialog* FontDialog1;
-    std::map<std::string, QAction*> Actions;
+    const TCommands& Commands() const { return *commands_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::vector<TCommand> CommandTable();
     void BuildCommands();
     void BuildList();
     void BuildStatusBar();
@@ -157,6 +158,7 @@ private:
     TColor captionFontColor_ = clBlack;
     std::string saveName_;
     std::string openFolder_;
+    std::unique_ptr<TCommands> commands_;
     std::unique_ptr<TAlbumPreviewRun> run_;
     std::unique_ptr<TCloseAfterWork> closer_;
     std::vector<TAlbumEntry> runEntries_;

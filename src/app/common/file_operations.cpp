@@ -33,6 +33,13 @@ std::string NameOf(const std::string& Path)
     return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
+std::string IncludeTrailingSlash(const std::string& Path)
+{
+    if (!Path.empty() && Path.back() == '/')
+        return Path;
+    return Path + "/";
+}
+
 bool IsPlainName(const std::string& Name)
 {
     return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos &&

@@ -12,6 +12,8 @@ std::string JoinPath(const std::string& Folder, const std::string& Name);
 std::string FolderOf(const std::string& Path);
 // The file-name part of a path.
 std::string NameOf(const std::string& Path);
+// Path with a trailing '/' unless it has one.
+std::string IncludeTrailingSlash(const std::string& Path);
 
 // A usable file or folder name: not empty, no '/', not "." or "..".
 bool IsPlainName(const std::string& Name);

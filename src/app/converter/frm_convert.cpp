@@ -18,6 +18,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
+#include "platform/qt/command_rows.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -59,20 +60,11 @@ TPGImage* NewView(QWidget* Parent, const char* Name)
     return view;
 }
 
-QAction* AddCheck(QMenu* Menu, const char* Name, const char* Caption)
+QMenu* NewMenu(QWidget* Parent, const char* Name)
 {
-    QAction* action = Menu->addAction(Caption);
-    action->setObjectName(Name);
-    action->setCheckable(true);
-    action->setChecked(true);
-    return action;
-}
-
-QAction* AddItem(QMenu* Menu, const char* Name, const char* Caption)
-{
-    QAction* action = Menu->addAction(Caption);
-    action->setObjectName(Name);
-    return action;
+    auto* menu = new QMenu(Parent);
+    menu->setObjectName(Name);
+    return menu;
 }
 
 } // namespace
@@ -101,12 +93,6 @@ TfrmConvert::TfrmConvert(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::Win
     SB1->setObjectName("SB1");
     SB1->Panels().Add();
     SB1->Panels().Add().SetWidth(200);
-    FStopConvert = new QAction(this);
-    FStopConvert->setObjectName("StopConvert");
-    FStopConvert->setShortcut(Qt::Key_Escape);
-    FStopConvert->setEnabled(false);
-    addAction(FStopConvert);
-    connect(FStopConvert, &QAction::triggered, this, &TfrmConvert::StopConvert);
     FConvert.KeepOpen(this);
     OnFormShow(this, [this] { FormShow(); });
 
@@ -212,30 +198,41 @@ void TfrmConvert::BuildPanes()
     }
 }
 
+std::vector<TCommand> TfrmConvert::CommandTable()
+{
+    using C = TfrmConvert;
+    const auto on = [this](void (C::*Routine)()) { return [this, Routine] { (this->*Routine)(); }; };
+    const auto converted = [this] { return !pgRight->GetEmpty(); };
+    // The toggles flip their own check before the handlers look at it.
+    return {
+        {"opMOS", "pmOptions", "Maintain Original Size", {}, on(&C::opMOSClick), cfChecked},
+        {"AutoSharpenwhenResizing1", "pmOptions", "Auto Sharpen when Resizing", {}, {}, cfChecked},
+        {"SizeToFit1", "pmOptions", "Size To Fit", {}, on(&C::SizeToFit1Click), cfChecked},
+        {"ImageProperties1", "pmLeft", "Image Properties", {}, on(&C::ImagePropertiesLeftClick)},
+        {"CurrentDisplaySize1", "pmLeft", "Current Display Size", {}, on(&C::CurrentDisplaySizeClick)},
+        {"ImageProperties2", "pmRight", "Image Properties", {}, on(&C::ImagePropertiesRightClick), cfNone, converted},
+        {"DeleteConvertedFile1", "pmRight", "Delete Converted File", {}, on(&C::DeleteConvertedFileClick), cfNone,
+         converted},
+        {"StopConvert", "", "", Qt::Key_Escape, on(&C::StopConvert), cfDisabled},
+    };
+}
+
 void TfrmConvert::BuildMenus()
 {
-    pmOptions = new QMenu(this);
-    pmOptions->setObjectName("pmOptions");
-    opMOS = AddCheck(pmOptions, "opMOS", "Maintain Original Size");
-    AutoSharpenwhenResizing1 = AddCheck(pmOptions, "AutoSharpenwhenResizing1", "Auto Sharpen when Resizing");
-    SizeToFit1 = AddCheck(pmOptions, "SizeToFit1", "Size To Fit");
+    pmOptions = NewMenu(this, "pmOptions");
+    pmLeft = NewMenu(this, "pmLeft");
+    pmRight = NewMenu(this, "pmRight");
+    FCommands = std::make_unique<TCommands>(
+        *this, CommandTable(),
+        std::map<std::string, QWidget*>{{"pmOptions", pmOptions}, {"pmLeft", pmLeft}, {"pmRight", pmRight}});
+    opMOS = FCommands->Action("opMOS");
+    AutoSharpenwhenResizing1 = FCommands->Action("AutoSharpenwhenResizing1");
+    SizeToFit1 = FCommands->Action("SizeToFit1");
+    ImageProperties1 = FCommands->Action("ImageProperties1");
+    CurrentDisplaySize1 = FCommands->Action("CurrentDisplaySize1");
+    ImageProperties2 = FCommands->Action("ImageProperties2");
+    DeleteConvertedFile1 = FCommands->Action("DeleteConvertedFile1");
     tbOptions->setMenu(pmOptions);
-    // The toggles flip their own check before the handlers look at it.
-    connect(opMOS, &QAction::triggered, this, &TfrmConvert::opMOSClick);
-    connect(SizeToFit1, &QAction::triggered, this, &TfrmConvert::SizeToFit1Click);
-
-    pmLeft = new QMenu(this);
-    pmLeft->setObjectName("pmLeft");
-    ImageProperties1 = AddItem(pmLeft, "ImageProperties1", "Image Properties");
-    CurrentDisplaySize1 = AddItem(pmLeft, "CurrentDisplaySize1", "Current Display Size");
-    pmRight = new QMenu(this);
-    pmRight->setObjectName("pmRight");
-    ImageProperties2 = AddItem(pmRight, "ImageProperties2", "Image Properties");
-    DeleteConvertedFile1 = AddItem(pmRight, "DeleteConvertedFile1", "Delete Converted File");
-    connect(ImageProperties1, &QAction::triggered, this, &TfrmConvert::ImagePropertiesLeftClick);
-    connect(CurrentDisplaySize1, &QAction::triggered, this, &TfrmConvert::CurrentDisplaySizeClick);
-    connect(ImageProperties2, &QAction::triggered, this, &TfrmConvert::ImagePropertiesRightClick);
-    connect(DeleteConvertedFile1, &QAction::triggered, this, &TfrmConvert::DeleteConvertedFileClick);
     connect(pmRight, &QMenu::aboutToShow, this, &TfrmConvert::pmRightPopup);
 
     for (TPGImage* view : {pgLeft, pgRight}) {
@@ -412,7 +409,7 @@ void TfrmConvert::SetConverting(bool Converting)
     for (QWidget* bar :
          {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(tbJpeg), static_cast<QWidget*>(tbGif)})
         bar->setEnabled(!Converting);
-    FStopConvert->setEnabled(Converting);
+    FCommands->Action("StopConvert")->setEnabled(Converting);
 }
 
 void TfrmConvert::cbFileTypeChange()
@@ -463,9 +460,7 @@ void TfrmConvert::ImagePropertiesRightClick()
 
 void TfrmConvert::pmRightPopup()
 {
-    const bool any = !pgRight->GetEmpty();
-    ImageProperties2->setEnabled(any);
-    DeleteConvertedFile1->setEnabled(any);
+    FCommands->Update();
 }
 
 bool TfrmConvert::RemoveConverted()

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -25,10 +26,12 @@ class QToolButton;
 
 namespace lumeno {
 
+class TCommands;
 class TConverterHost;
 class TPGImage;
 class TPixelGraphic;
 class TdfsStatusBar;
+struct TCommand;
 
 // The panes' places for a window width: each pane is Half wide, the left
 // one at 0 and the right one at the right edge; status panel 0 is
@@ -67,6 +70,7 @@ public:
     void ImagePropertiesRightClick();
     void DeleteConvertedFileClick();
     void pmRightPopup();
+    const TCommands& Commands() const { return *FCommands; }
     // Esc: the conversion in work ends and an existing target is kept.
     void StopConvert();
     bool Converting() const { return FConvert.Running(); }
@@ -109,6 +113,7 @@ protected:
 private:
     void BuildToolBars();
     void BuildPanes();
+    std::vector<TCommand> CommandTable();
     void BuildMenus();
     void FormShow();
     void FormResize();
@@ -128,7 +133,7 @@ private:
     TTransparentPicker FPicker;
     std::string FSourceFileName;
     std::string FConvertedFileName;
-    QAction* FStopConvert = nullptr;
+    std::unique_ptr<TCommands> FCommands;
     TWorkerTask FConvert;
 };
 

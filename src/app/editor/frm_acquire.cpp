@@ -42,6 +42,7 @@
 #include "imagelib/view/ycbcr_filter_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/qt/asking_window.h"
+#include "platform/qt/command_rows.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -55,7 +56,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <map>
 
 namespace lumeno {
 
@@ -68,60 +68,70 @@ const char* const GeometryDefaults[4] = {"50", "50", "600", "400"};
 
 } // namespace
 
-const std::vector<TfrmAcquire::TCommand>& TfrmAcquire::Commands()
+std::vector<TCommand> TfrmAcquire::CommandTable()
 {
-    static const std::vector<TCommand> table{
-        {"Open1", "File", "&Open...", 0, &E::Open1Click},
-        {"SaveAs1", "File", "Save &As...", 0, &E::SaveAs1Click},
-        {"SaveOptions1", "File", "Save O&ptions...", 0, &E::SaveOptions1Click},
-        {"Select1", "File", "&Select...", 0, &E::Select1Click},
-        {"Acquire1", "File", "Ac&quire...", 0, &E::Acquire1Click},
-        {"Print1", "File", "&Print", 0, &E::Print1Click},
-        {"Close1", "File", "&Close", 0, &E::Close1Click},
-        {"Undo1", "Edit", "Undo", 0, &E::Undo1Click},
-        {"Rotate1801", "Image/Rotate", "180 Degrees", 0, &E::Rotate1801Click},
-        {"Rotate90CW1", "Image/Rotate", "90 Degrees CW", 0, &E::Rotate90CW1Click},
-        {"Rotate90CCW1", "Image/Rotate", "90 Degrees CCW", 0, &E::Rotate90CCW1Click},
-        {"Arbitrary1", "Image/Rotate", "Arbitrary...", 0, &E::Arbitrary1Click},
-        {"FlipHorizontal1", "Image/Rotate", "Flip Horizontal", 0, &E::FlipHorizontal1Click},
-        {"FlipVertical1", "Image/Rotate", "Flip Vertical", 0, &E::FlipVertical1Click},
-        {"Crop1", "Image", "Crop", 0, &E::Crop1Click},
-        {"DropShadow1", "Image/Borders", "Drop Shadow", 0, &E::DropShadow1Click},
-        {"WhiteBorder1", "Image/Borders", "White Border", 0, &E::WhiteBorder1Click},
-        {"Gradient1", "Image/Borders", "Gradient...", 0, &E::Gradient1Click},
-        {"Bevel1", "Image/Borders", "Bevel", 0, &E::Bevel1Click},
-        {"ColorResolution1", "Image", "Color Resolution...", 0, &E::ColorResolution1Click},
-        {"Resize1", "Image", "Resize...", 0, &E::Resize1Click},
-        {"RadialAdjustment1", "Image", "Radial Adjustment (Barrel Distortion)...", 0,
-         &E::RadialAdjustment1Click},
-        {"RGB1", "Filters/Color", "RGB...", 1, &E::ColorFilterClick},
-        {"CMY1", "Filters/Color", "CMY...", 2, &E::ColorFilterClick},
-        {"YCbCr1", "Filters/Color", "YCbCr...", 3, &E::ColorFilterClick},
-        {"HSL1", "Filters/Color", "HSL...", 4, &E::ColorFilterClick},
-        {"HSV1", "Filters/Color", "HSV...", 5, &E::ColorFilterClick},
-        {"BCG1", "Filters/Color", "Brightness, Contrast, Gamma...", 6, &E::ColorFilterClick},
-        {"Greyscale1", "Filters/Color", "Convert To Greyscale...", 7, &E::ColorFilterClick},
-        {"Negative1", "Filters/Color", "Negative...", 8, &E::ColorFilterClick},
-        {"Sharpen1", "Filters", "Sharpen...", 1, &E::ConvFilterClick},
-        {"Detail1", "Filters", "Detail...", 2, &E::ConvFilterClick},
-        {"Smooth1", "Filters", "Smooth...", 3, &E::ConvFilterClick},
-        {"Blur1", "Filters", "Blur...", 4, &E::ConvFilterClick},
-        {"Contour1", "Filters", "Contour...", 5, &E::ConvFilterClick},
-        {"RedEyeReduction1", "Filters", "Red Eye Reduction...", 0, &E::RedEyeReduction1Click},
-        {"GaussianBlur1", "Filters", "Gaussian Blur...", 0, &E::GaussianBlur1Click},
-        {"Emboss1", "Filters", "Emboss", 3, &E::PixelEffectClick},
-        {"Fisheye1", "Filters", "Fisheye", 1, &E::PixelEffectClick},
-        {"Swirl1", "Filters", "Swirl", 2, &E::PixelEffectClick},
-        {"SprayPaint1", "Filters", "Spray Paint", 1, &E::AmountEffectClick},
-        {"BWNoise1", "Filters", "B/W Noise", 2, &E::AmountEffectClick},
-        {"ColorNoise1", "Filters", "Color Noise", 3, &E::AmountEffectClick},
-        {"Mosaic1", "Filters", "Mosaic", 4, &E::AmountEffectClick},
-        {"PencilDrawing1", "Filters", "Pencil Drawing", 0, &E::PencilDrawing1Click},
-        {"Posterize1", "Filters", "Posterize", 0, &E::Posterize1Click},
-        {"HelpAcquire1", "Help", "Help on acquiring an image from a TWAIN device", hcScanning, &E::HelpClick},
-        {"HelpEditing1", "Help", "Help on editing an image", hcEditing, &E::HelpClick},
+    // A command is refused while a dialog is open; Tag picks among the
+    // commands one handler serves.
+    const auto run = [this](void (E::*Handler)(), int Tag = 0) {
+        return [this, Handler, Tag] {
+            FPendingTag = Tag;
+            RunCommand(Handler);
+        };
     };
-    return table;
+    const auto twain = [] { return EditorHost().TwainPresent(); };
+    return {
+        {"Open1", "File", "&Open...", {}, run(&E::Open1Click)},
+        {"SaveAs1", "File", "Save &As...", {}, run(&E::SaveAs1Click)},
+        {"SaveOptions1", "File", "Save O&ptions...", {}, run(&E::SaveOptions1Click)},
+        {"Select1", "File", "&Select...", {}, run(&E::Select1Click), cfNone, twain},
+        {"Acquire1", "File", "Ac&quire...", {}, run(&E::Acquire1Click), cfNone, twain},
+        {"Print1", "File", "&Print", {}, run(&E::Print1Click)},
+        {"Close1", "File", "&Close", {}, run(&E::Close1Click)},
+        {"Undo1", "Edit", "Undo", {}, run(&E::Undo1Click)},
+        {"Rotate1801", "Image/Rotate", "180 Degrees", {}, run(&E::Rotate1801Click)},
+        {"Rotate90CW1", "Image/Rotate", "90 Degrees CW", {}, run(&E::Rotate90CW1Click)},
+        {"Rotate90CCW1", "Image/Rotate", "90 Degrees CCW", {}, run(&E::Rotate90CCW1Click)},
+        {"Arbitrary1", "Image/Rotate", "Arbitrary...", {}, run(&E::Arbitrary1Click)},
+        {"FlipHorizontal1", "Image/Rotate", "Flip Horizontal", {}, run(&E::FlipHorizontal1Click)},
+        {"FlipVertical1", "Image/Rotate", "Flip Vertical", {}, run(&E::FlipVertical1Click)},
+        {"Crop1", "Image", "Crop", {}, run(&E::Crop1Click)},
+        {"DropShadow1", "Image/Borders", "Drop Shadow", {}, run(&E::DropShadow1Click)},
+        {"WhiteBorder1", "Image/Borders", "White Border", {}, run(&E::WhiteBorder1Click)},
+        {"Gradient1", "Image/Borders", "Gradient...", {}, run(&E::Gradient1Click)},
+        {"Bevel1", "Image/Borders", "Bevel", {}, run(&E::Bevel1Click)},
+        {"ColorResolution1", "Image", "Color Resolution...", {}, run(&E::ColorResolution1Click)},
+        {"Resize1", "Image", "Resize...", {}, run(&E::Resize1Click)},
+        {"RadialAdjustment1", "Image", "Radial Adjustment (Barrel Distortion)...", {},
+         run(&E::RadialAdjustment1Click)},
+        {"RGB1", "Filters/Color", "RGB...", {}, run(&E::ColorFilterClick, 1)},
+        {"CMY1", "Filters/Color", "CMY...", {}, run(&E::ColorFilterClick, 2)},
+        {"YCbCr1", "Filters/Color", "YCbCr...", {}, run(&E::ColorFilterClick, 3)},
+        {"HSL1", "Filters/Color", "HSL...", {}, run(&E::ColorFilterClick, 4)},
+        {"HSV1", "Filters/Color", "HSV...", {}, run(&E::ColorFilterClick, 5)},
+        {"BCG1", "Filters/Color", "Brightness, Contrast, Gamma...", {}, run(&E::ColorFilterClick, 6)},
+        {"Greyscale1", "Filters/Color", "Convert To Greyscale...", {}, run(&E::ColorFilterClick, 7)},
+        {"Negative1", "Filters/Color", "Negative...", {}, run(&E::ColorFilterClick, 8)},
+        {"Sharpen1", "Filters", "Sharpen...", {}, run(&E::ConvFilterClick, 1)},
+        {"Detail1", "Filters", "Detail...", {}, run(&E::ConvFilterClick, 2)},
+        {"Smooth1", "Filters", "Smooth...", {}, run(&E::ConvFilterClick, 3)},
+        {"Blur1", "Filters", "Blur...", {}, run(&E::ConvFilterClick, 4)},
+        {"Contour1", "Filters", "Contour...", {}, run(&E::ConvFilterClick, 5)},
+        {"RedEyeReduction1", "Filters", "Red Eye Reduction...", {}, run(&E::RedEyeReduction1Click)},
+        {"GaussianBlur1", "Filters", "Gaussian Blur...", {}, run(&E::GaussianBlur1Click)},
+        {"Emboss1", "Filters", "Emboss", {}, run(&E::PixelEffectClick, 3)},
+        {"Fisheye1", "Filters", "Fisheye", {}, run(&E::PixelEffectClick, 1)},
+        {"Swirl1", "Filters", "Swirl", {}, run(&E::PixelEffectClick, 2)},
+        {"SprayPaint1", "Filters", "Spray Paint", {}, run(&E::AmountEffectClick, 1)},
+        {"BWNoise1", "Filters", "B/W Noise", {}, run(&E::AmountEffectClick, 2)},
+        {"ColorNoise1", "Filters", "Color Noise", {}, run(&E::AmountEffectClick, 3)},
+        {"Mosaic1", "Filters", "Mosaic", {}, run(&E::AmountEffectClick, 4)},
+        {"PencilDrawing1", "Filters", "Pencil Drawing", {}, run(&E::PencilDrawing1Click)},
+        {"Posterize1", "Filters", "Posterize", {}, run(&E::Posterize1Click)},
+        {"HelpAcquire1", "Help", "Help on acquiring an image from a TWAIN device", {},
+         run(&E::HelpClick, hcScanning)},
+        {"HelpEditing1", "Help", "Help on editing an image", {}, run(&E::HelpClick, hcEditing)},
+        {"StopSave", "", "", Qt::Key_Escape, [this] { StopSave(); }, cfDisabled},
+    };
 }
 
 TfrmAcquire::TfrmAcquire(QWidget* Parent)
@@ -181,12 +191,6 @@ TfrmAcquire::TfrmAcquire(QWidget* Parent)
     BuildToolBar();
     BuildStatusBar();
     ConnectDialogs();
-    FStopSave = new QAction(this);
-    FStopSave->setObjectName("StopSave");
-    FStopSave->setShortcut(Qt::Key_Escape);
-    FStopSave->setEnabled(false);
-    addAction(FStopSave);
-    connect(FStopSave, &QAction::triggered, this, &TfrmAcquire::StopSave);
     FSave.KeepOpen(this);
     OnFormShow(this, [this] { FormShow(); });
 
@@ -213,42 +217,11 @@ TfrmAcquire::~TfrmAcquire()
 
 void TfrmAcquire::BuildMenus()
 {
-    std::map<std::string, QMenu*> menus;
-    auto menuFor = [&](const std::string& path) {
-        std::string sofar;
-        QMenu* parent = nullptr;
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            const std::size_t slash = path.find('/', start);
-            const std::string part =
-                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            sofar += (sofar.empty() ? "" : "/") + part;
-            QMenu*& menu = menus[sofar];
-            if (!menu) {
-                const QString title = QString::fromStdString(part);
-                menu = parent ? parent->addMenu(title) : menuBar()->addMenu(title);
-                menu->setObjectName(QString::fromStdString(part) + (parent ? "Menu" : "1"));
-            }
-            parent = menu;
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        return parent;
-    };
-    for (const TCommand& command : Commands()) {
-        QMenu* menu = menuFor(command.Menu);
-        auto* action = menu->addAction(tr(command.Caption));
-        action->setObjectName(command.Name);
-        action->setData(command.Tag);
-        const auto handler = command.Handler;
-        connect(action, &QAction::triggered, this, [this, handler, action] {
-            FPendingTag = action->data().toInt();
-            RunCommand(handler);
-        });
-    }
-    Image1 = menus["Image"];
-    Filters1 = menus["Filters"];
+    FCommands = std::make_unique<TCommands>(*this, CommandTable());
+    Image1 = FCommands->Menu("Image");
+    Image1->setObjectName("Image1");
+    Filters1 = FCommands->Menu("Filters");
+    Filters1->setObjectName("Filters1");
     Action("Select1")->setEnabled(false);
     Action("Acquire1")->setEnabled(false);
 }
@@ -407,7 +380,7 @@ void TfrmAcquire::SetSaving(bool Saving)
     menuBar()->setEnabled(!Saving);
     findChild<QToolBar*>("ToolBar1")->setEnabled(!Saving);
     PGImage1->viewport()->setAcceptDrops(!Saving);
-    FStopSave->setEnabled(Saving);
+    Action("StopSave")->setEnabled(Saving);
 }
 
 void TfrmAcquire::HookGauge(TPixelGraphic& Image)
@@ -421,7 +394,7 @@ void TfrmAcquire::HookGauge(TPixelGraphic& Image)
 
 QAction* TfrmAcquire::Action(const std::string& Name) const
 {
-    return findChild<QAction*>(QString::fromStdString(Name));
+    return FCommands->Action(Name);
 }
 
 void TfrmAcquire::PGImage1Change()
@@ -465,8 +438,7 @@ void TfrmAcquire::FormShow()
     const QString folder = QString::fromStdString(EditorHost().TreeFolder());
     PGOpenDialog1.SetDirectory(folder);
     PGSaveDialog1.SetDirectory(folder);
-    Action("Select1")->setEnabled(EditorHost().TwainPresent());
-    Action("Acquire1")->setEnabled(EditorHost().TwainPresent());
+    FCommands->Update();
     PGImage1Change();
 }
 

@@ -49,21 +49,12 @@ class TfrmRedEyeReduction;
 class TfrmBarrel;
 class TfrmNewEFX;
 class TfrmGaussianBlur;
+class TCommands;
+struct TCommand;
 
 class TfrmAcquire : public QMainWindow {
     Q_OBJECT
 public:
-    // One row of the command table: the action's name, its menu path
-    // ("Image/Rotate"), caption, tag and handler.
-    struct TCommand {
-        const char* Name;
-        const char* Menu;
-        const char* Caption;
-        int Tag;
-        void (TfrmAcquire::*Handler)();
-    };
-    static const std::vector<TCommand>& Commands();
-
     explicit TfrmAcquire(QWidget* Parent = nullptr);
     ~TfrmAcquire() override;
 
@@ -86,6 +77,7 @@ public:
     void PushUndo(const std::string& OperationName);
     void RotateImage(Extended Angle);
     QAction* Action(const std::string& Name) const;
+    const TCommands& Commands() const { return *FCommands; }
     // Save As after its dialog: the picture is written on a worker while
     // the window shows the progress; Esc stops it and keeps an old file.
     void SaveImageAs(const std::string& FileName);
@@ -177,6 +169,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    std::vector<TCommand> CommandTable();
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
@@ -210,8 +203,8 @@ private:
     std::string FPictureName; // the shown picture's file, "" for a scan or capture
     qint64 FProgressTick = 0;
     int FPendingTag = 0;
+    std::unique_ptr<TCommands> FCommands;
     TWorkerTask FSave;
-    QAction* FStopSave = nullptr;
 };
 
 TfrmAcquire* frmAcquire();

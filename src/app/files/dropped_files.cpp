@@ -1,9 +1,9 @@
 #include "app/files/dropped_files.h"
 
 #include "app/common/file_operations.h"
+#include "app/common/main_list_host.h"
 #include "app/common/names_and_more.h"
 #include "app/files/file_transfer.h"
-#include "app/files/files_host.h"
 #include "platform/dialogs.h"
 #include "platform/qt/wait_cursor.h"
 
@@ -26,9 +26,9 @@ void TellProblems(const std::vector<std::string>& problems, std::size_t dropped)
 
 } // namespace
 
-void MoveDroppedFiles(const std::vector<std::string>& Paths, TFilesHost& Host)
+void MoveDroppedFiles(const std::vector<std::string>& Paths, TMainListHost& Host)
 {
-    const std::string folder = Host.TreeFolder();
+    const std::string folder = Host.Folder();
     if (folder.empty())
         return;
     const std::vector<std::string> selected = Host.SelectedCaptions();
@@ -43,7 +43,7 @@ void MoveDroppedFiles(const std::vector<std::string>& Paths, TFilesHost& Host)
         }
     }
     TellProblems(problems, Paths.size());
-    Host.RefillList();
+    Host.Refill();
     if (!selected.empty())
         Host.SelectAndShow(selected.front());
 }

@@ -6,10 +6,10 @@
 #include "app/common/file_rows.h"
 #include "app/common/file_types.h"
 #include "app/common/list_columns.h"
+#include "app/common/main_list_host.h"
 #include "app/common/name_cells.h"
 #include "app/common/view_fit.h"
 #include "app/common/window_holder.h"
-#include "app/files/files_host.h"
 #include "controls/media/aled.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/media/gif_image.h"
@@ -203,8 +203,8 @@ void TfSelectFiles::resizeEvent(QResizeEvent* Event)
 
 std::string TfSelectFiles::MainMask() const
 {
-    TFilesHost* host = FilesHost();
-    return host ? host->MainMask() : AllImagesMask;
+    TMainListHost* host = MainListHost();
+    return host ? host->Mask() : AllImagesMask;
 }
 
 std::vector<std::string> TfSelectFiles::Captions() const

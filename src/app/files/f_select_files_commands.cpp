@@ -8,10 +8,10 @@
 #include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/help.h"
+#include "app/common/main_list_host.h"
 #include "app/common/name_cells.h"
 #include "app/common/settings_store.h"
 #include "app/files/file_commands.h"
-#include "app/files/files_host.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/shell/change_notify.h"
 #include "controls/shell/dfs_status_bar.h"
@@ -273,10 +273,10 @@ void TfSelectFiles::SetTransferEnabled(bool Enabled)
 
 void TfSelectFiles::TransferClick(TTransferMode Mode)
 {
-    TFilesHost* host = FilesHost();
+    TMainListHost* host = MainListHost();
     if (!host || FBusyCount > 0)
         return;
-    const std::string destination = host->TreeFolder();
+    const std::string destination = host->Folder();
     std::string successor;
     const std::vector<std::string> captions = SelectionAndSuccessor(successor);
     if (destination.empty() || captions.empty())
@@ -309,7 +309,7 @@ void TfSelectFiles::TransferClick(TTransferMode Mode)
         }
         StatusBar1->Panels()[spPicture].SetText("");
         FillSLV4();
-        host->RefillList();
+        host->Refill();
         if (!last.empty())
             host->SelectAndShow(last);
         if (Mode == TTransferMode::Move && AutoPreview->isChecked() && !successor.empty())
@@ -418,7 +418,7 @@ void TfSelectFiles::DeleteFilesClick()
     // Nothing stays in the pane of a file that is gone.
     if (!FPreviewPath.empty() && !ItemExists(FPreviewPath))
         ClearPreview();
-    if (TFilesHost* host = FilesHost())
+    if (TMainListHost* host = MainListHost())
         host->FolderChanged(FSourceFolder);
 }
 

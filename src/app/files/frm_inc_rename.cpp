@@ -4,9 +4,9 @@
 #include "app/common/file_types.h"
 #include "app/common/help.h"
 #include "app/common/list_drag.h"
+#include "app/common/main_list_host.h"
 #include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
-#include "app/files/files_host.h"
 #include "app/files/inc_rename.h"
 #include "platform/dialogs.h"
 #include "platform/qt/wait_cursor.h"
@@ -126,8 +126,8 @@ void TfrmIncRename::AddEntry(const std::string& Path)
 void TfrmIncRename::OpenFromMainWindow(const QWidget* MainWindow)
 {
     lbRenameFiles->clear();
-    TFilesHost* host = FilesHost();
-    const std::string folder = host ? host->TreeFolder() : std::string();
+    TMainListHost* host = MainListHost();
+    const std::string folder = host ? host->Folder() : std::string();
     if (!folder.empty()) {
         const std::vector<std::string> selected = host->SelectedCaptions();
         if (selected.size() > 1)
@@ -149,8 +149,8 @@ void TfrmIncRename::DropFiles(const QMimeData* Data)
 
 void TfrmIncRename::ImportCurrentDirectory()
 {
-    TFilesHost* host = FilesHost();
-    const std::string folder = host ? host->TreeFolder() : std::string();
+    TMainListHost* host = MainListHost();
+    const std::string folder = host ? host->Folder() : std::string();
     if (folder.empty())
         return;
     for (const std::string& caption : host->ListCaptions())
@@ -181,7 +181,7 @@ void TfrmIncRename::RenameClick()
     }
     for (int i = 0; i < static_cast<int>(renamed.size()); ++i)
         SetNameCell(*lbRenameFiles->item(i), renamed[static_cast<std::size_t>(i)]);
-    if (TFilesHost* host = FilesHost())
+    if (TMainListHost* host = MainListHost())
         host->Update1Click();
 }
 

@@ -1,13 +1,13 @@
 #include "app/thumbs/thumbnails_form.h"
 
 #include "app/common/file_operations.h"
+#include "app/common/main_list_host.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/glimpset_form.h"
 #include "app/thumbs/save_thumbnail_form.h"
 #include "app/thumbs/thumbnail_maker.h"
-#include "app/thumbs/thumbs_host.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
@@ -115,8 +115,8 @@ void TfrmThumbnails::BuildActions()
     connect(tbPixToDisk, &QAction::triggered, this, &TfrmThumbnails::tbPixToDiskClick);
     tbGlimpset = Command(this, "Thumbnail Sheet...", "tbGlimpset");
     connect(tbGlimpset, &QAction::triggered, this, [] {
-        if (ThumbsHost())
-            ThumbsHost()->ShowSheetCreator();
+        if (MainListHost())
+            MainListHost()->ShowSheetCreator();
     });
 
     auto* sizes = new QActionGroup(this);
@@ -215,8 +215,8 @@ void TfrmThumbnails::FillList()
 {
     StopLoad();
     const std::string folder = Folder();
-    TThumbsHost* host = ThumbsHost();
-    const std::vector<TFileRow> rows = host ? ListFolderFiles(folder, host->FileMask()) : std::vector<TFileRow>{};
+    TMainListHost* host = MainListHost();
+    const std::vector<TFileRow> rows = host ? ListFolderFiles(folder, host->ListMask()) : std::vector<TFileRow>{};
     SLV2->SetRows(rows);
     SLV2->SetDragFolder(folder);
     SetPanel(spMessage, std::to_string(rows.size()) + " files");
@@ -494,9 +494,9 @@ void TfrmThumbnails::EndBatch(bool Completed, const std::string& OutFolder)
         SortList();
         LoadThumbnails();
     }
-    TThumbsHost* host = ThumbsHost();
-    if (host && OutFolder == IncludeTrailingSlash(host->MainFolder()))
-        host->RefillMainList();
+    TMainListHost* host = MainListHost();
+    if (host && OutFolder == IncludeTrailingSlash(host->Folder()))
+        host->Refill();
     closer_->Ended(Completed);
 }
 

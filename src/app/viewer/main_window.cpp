@@ -22,6 +22,7 @@
 #include "imagelib/view/pg_image.h"
 #include "platform/absolute_path.h"
 #include "platform/qt/close_after_work.h"
+#include "platform/qt/command_rows.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -111,7 +112,6 @@ TForm1::~TForm1()
 void TForm1::BuildLayout()
 {
     BuildCommands();
-    BuildToolBar();
     BuildPanes();
     BuildViewers();
     BuildStatusBar();
@@ -477,8 +477,7 @@ void TForm1::Update1Click()
 
 QAction* TForm1::Command(const char* Name) const
 {
-    const auto it = commands_.find(Name);
-    return it == commands_.end() ? nullptr : it->second;
+    return commands_->Action(Name);
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event)

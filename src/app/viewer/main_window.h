@@ -9,9 +9,7 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +37,8 @@ class TGIFImage;
 class TPGImage;
 class TPictureBox;
 class TPreviewPrinter;
+class TCommands;
 struct TAfterDeletion;
-struct TCommand;
 
 inline constexpr const char* kVersionTitle = "Lumeno 7.8";
 
@@ -102,8 +100,8 @@ public:
     // The path of the one selected row; "" unless exactly one is selected.
     std::string SelectedPath() const;
     QAction* Command(const char* Name) const;
-    // Enables a command whose window is part of the program; the others stay off.
     void EnableCommand(const char* Name, bool Enabled);
+    const TCommands& Commands() const { return *commands_; }
     // The start-up file: the one command-line argument, absolute; "" for none.
     void SetStartFile(const std::string& Path) { startFile_ = Path; }
     // An upper bound of the viewing panel's size as the settings will place
@@ -149,49 +147,18 @@ public:
     QMenu* Bookmarks1 = nullptr;
     std::unique_ptr<TPreviewPrinter> PP1;
 
-    // Handlers (each feature's in its own main_window_*.cpp).
+    // Handlers (each feature's in its own main_window_*.cpp); the commands
+    // that open other windows run the Main... routines of main_window_*links.h.
     void FormCreate();
     void FormShow();
     void FormClose();
     void DeleteFile1Click();
-    void PageSetup1Click();
     void SetColor1Click();
-    void Quit1Click();
-    void Contents1Click();
-    void SearchForHelpOn1Click();
-    void FeatureOverview1Click();
-    void HowToUseHelp1Click();
-    void AboutLumeno1Click();
-    void ZoomIn1Click();
     void ZoomOut1Click();
     void ViewAllFiles1Click();
     void Refresh1Click();
     void AutoZoomClick();
     void InLumeno1Click();
-    void Retouvo1Click();
-    void Convert1Click();
-    void Movefilestoselecteddirectory1Click();
-    void RenameFile1Click();
-    void FileAttributes1Click();
-    void AddFolder1Click();
-    void DeleteFolder1Click();
-    void IncrementalRename1Click();
-    void Folvios1Click();
-    void GlimpsetCreator1Click();
-    void Glimpset1Click();
-    void SearchFiles1Click();
-    void SetPreferences1Click();
-    void InExternalEditor1Click();
-    void PrintFolderListing1Click();
-    void PrintImage1Click();
-    void Copy1Click();
-    void EXIFData1Click();
-    void ImageProperties1Click();
-    void Centered1Click();
-    void Tiled1Click();
-    void Stretched1Click();
-    void RemoveWallpaper1Click();
-    void PopupMenu1Popup();
     void RightMainResize();
     void NextImageButtonClick();
     void PreviousImageButtonClick();
@@ -231,12 +198,12 @@ protected:
 
 private:
     void BuildLayout();
-    void BuildToolBar();
     void BuildPanes();
     void BuildStatusBar();
     void PlaceLamp();
     void BuildCommands();
-    void Connect(QAction* Action, const TCommand& Row);
+    // The toolbar's icons, button sizes and interval box.
+    void DressToolBar();
     // Keypad + and - anywhere in the window: Zoom In and Zoom Out.
     bool KeypadZoom(QObject* Watched, QEvent* Event);
     void BuildViewers();
@@ -257,8 +224,7 @@ private:
     void InstallEditorHost();
 
     TSettingsStore settings_;
-    std::map<std::string, QAction*> commands_;
-    std::set<std::string> ready_;
+    std::unique_ptr<TCommands> commands_;
     std::string fileMask_;
     std::string startFile_;
     // The start file's folder, while the tree has yet to select it.

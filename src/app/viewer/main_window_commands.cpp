@@ -5,6 +5,7 @@
 #include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,27 +22,20 @@ namespace lumeno {
 
 namespace {
 
-QStyle::StandardPixmap ButtonIcon(const QString& name)
-{
-    static const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"PreviousImageButton", QStyle::SP_ArrowLeft},
-        {"NextImageButton", QStyle::SP_ArrowRight},
-        {"LumenoBtn", QStyle::SP_MediaPlay},
-        {"MoveButton", QStyle::SP_FileDialogToParent},
-        {"tbAcquire", QStyle::SP_DesktopIcon},
-        {"tbPhotoAlbum", QStyle::SP_DirOpenIcon},
-        {"ToolButton1", QStyle::SP_BrowserReload},
-        {"SearchButton", QStyle::SP_FileDialogContentsView},
-        {"tbGlimpset", QStyle::SP_FileDialogListView},
-        {"ToolButton5", QStyle::SP_FileDialogDetailedView},
-        {"SetColor", QStyle::SP_DialogResetButton},
-        {"AutoZoom", QStyle::SP_TitleBarMaxButton},
-    };
-    for (const auto& [button, icon] : icons)
-        if (name == button)
-            return icon;
-    return QStyle::SP_FileIcon;
-}
+const std::pair<const char*, QStyle::StandardPixmap> ButtonIcons[] = {
+    {"PreviousImageButton", QStyle::SP_ArrowLeft},
+    {"NextImageButton", QStyle::SP_ArrowRight},
+    {"LumenoBtn", QStyle::SP_MediaPlay},
+    {"MoveButton", QStyle::SP_FileDialogToParent},
+    {"tbAcquire", QStyle::SP_DesktopIcon},
+    {"tbPhotoAlbum", QStyle::SP_DirOpenIcon},
+    {"ToolButton1", QStyle::SP_BrowserReload},
+    {"SearchButton", QStyle::SP_FileDialogContentsView},
+    {"tbGlimpset", QStyle::SP_FileDialogListView},
+    {"ToolButton5", QStyle::SP_FileDialogDetailedView},
+    {"SetColor", QStyle::SP_DialogResetButton},
+    {"AutoZoom", QStyle::SP_TitleBarMaxButton},
+};
 
 // A widget that takes a typed '+' or '-' as text: an edit, a spin box, or an
 // item editor (which lives on its view's viewport).
@@ -66,105 +60,49 @@ void TForm1::BuildCommands()
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
-
+    ToolBar1 = addToolBar("ToolBar1");
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
     menuBar()->setObjectName("MainMenu1");
-    std::map<QString, QMenu*> menus = {{"Popup1", PopupMenu1}, {"Popup2", PopupMenu2}};
-    // A menu path's menu, made on first use: "File/Edit File" lies in "File".
-    auto menuFor = [&](const QString& place) -> QMenu* {
-        if (auto it = menus.find(place); it != menus.end())
-            return it->second;
-        const int slash = place.lastIndexOf('/');
-        QMenu* menu = slash < 0 ? menuBar()->addMenu("&" + place)
-                                : menus.at(place.left(slash))->addMenu(place.mid(slash + 1));
-        menu->setObjectName(QString(place).remove(' ').remove('.').replace('/', '_'));
-        menus[place] = menu;
-        return menu;
-    };
-
-    for (const TCommand& row : CommandTable()) {
-        const QString place = row.Place;
-        if (place == "Toolbar")
-            continue;
-        QMenu* menu = menuFor(place);
-        if (QString(row.Name) == "-") {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(row.Caption);
-        action->setObjectName(row.Name);
-        if (*row.Shortcut) {
-            action->setShortcut(QKeySequence(row.Shortcut));
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        action->setCheckable(row.Flags & cfCheckable);
-        action->setVisible(!(row.Flags & cfHidden));
-        Connect(action, row);
-    }
-    Bookmarks1 = menus.at("Bookmarks");
+    commands_ = std::make_unique<TCommands>(
+        *this, CommandTable(*this),
+        std::map<std::string, QWidget*>{{"Popup1", PopupMenu1}, {"Popup2", PopupMenu2}, {"Toolbar", ToolBar1}});
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { commands_->Update(); });
+    Bookmarks1 = commands_->Menu("&Bookmarks");
     Bookmarks1->setObjectName("Bookmarks1");
+    DressToolBar();
     // The keypad keys are looked at before the focused control, which would
     // take them as typed text.
     qApp->installEventFilter(this);
 }
 
-void TForm1::Connect(QAction* Action, const TCommand& Row)
-{
-    Action->setEnabled(Row.Handler != nullptr);
-    if (Row.Handler) {
-        connect(Action, &QAction::triggered, this, [this, h = Row.Handler] { (this->*h)(); });
-        ready_.insert(Row.Name);
-    }
-    commands_[Row.Name] = Action;
-}
-
 void TForm1::EnableCommand(const char* Name, bool Enabled)
 {
     if (QAction* action = Command(Name))
-        action->setEnabled(Enabled && ready_.count(Name));
+        action->setEnabled(Enabled);
 }
 
-void TForm1::BuildToolBar()
+void TForm1::DressToolBar()
 {
-    ToolBar1 = addToolBar("ToolBar1");
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    bool intervalPlaced = false;
-    for (const TCommand& row : CommandTable()) {
-        if (QString(row.Place) != "Toolbar")
-            continue;
-        if (QString(row.Name) == "-") {
-            ToolBar1->addSeparator();
-            if (intervalPlaced)
-                continue;
-            intervalPlaced = true;
-            UpDown1 = new QSpinBox(ToolBar1);
-            UpDown1->setObjectName("UpDown1");
-            UpDown1->setRange(1, 60);
-            UpDown1->setValue(4);
-            UpDown1->setWrapping(false);
-            UpDown1->setFixedWidth(44);
-            Seconds = UpDown1->findChild<QLineEdit*>();
-            Seconds->setObjectName("Seconds");
-            Seconds->setReadOnly(true);
-            connect(UpDown1, &QSpinBox::valueChanged, this, &TForm1::UpDown1Click);
-            ToolBar1->addWidget(UpDown1);
-            continue;
-        }
-        auto* action = new QAction(style()->standardIcon(ButtonIcon(row.Name)), row.Caption, this);
-        action->setObjectName(QString(row.Name) + "Action");
-        action->setCheckable(row.Flags & cfCheckable);
-        action->setEnabled(row.Handler != nullptr);
-        auto* button = new QToolButton(ToolBar1);
-        button->setObjectName(row.Name);
-        button->setDefaultAction(action);
-        button->setAutoRaise(true);
+    for (const auto& [name, icon] : ButtonIcons) {
+        QAction* action = Command(name);
+        action->setIcon(style()->standardIcon(icon));
+        QWidget* button = ToolBar1->widgetForAction(action);
         button->setFixedSize(24, 24);
-        ToolBar1->addWidget(button);
-        Connect(action, row);
+        button->setFocusPolicy(Qt::TabFocus);
     }
+    UpDown1 = new QSpinBox(ToolBar1);
+    UpDown1->setObjectName("UpDown1");
+    UpDown1->setRange(1, 60);
+    UpDown1->setValue(4);
+    UpDown1->setWrapping(false);
+    UpDown1->setFixedWidth(44);
+    Seconds = UpDown1->findChild<QLineEdit*>();
+    Seconds->setObjectName("Seconds");
+    Seconds->setReadOnly(true);
+    connect(UpDown1, &QSpinBox::valueChanged, this, &TForm1::UpDown1Click);
+    ToolBar1->insertWidget(Command("LumenoBtn"), UpDown1);
     PreviousImageButton = ToolBar1->findChild<QToolButton*>("PreviousImageButton");
     NextImageButton = ToolBar1->findChild<QToolButton*>("NextImageButton");
     LumenoBtn = ToolBar1->findChild<QToolButton*>("LumenoBtn");
@@ -177,19 +115,6 @@ void TForm1::BuildToolBar()
     ToolButton5 = ToolBar1->findChild<QToolButton*>("ToolButton5");
     SetColor = ToolBar1->findChild<QToolButton*>("SetColor");
     AutoZoom = ToolBar1->findChild<QToolButton*>("AutoZoom");
-}
-
-void TForm1::PopupMenu1Popup()
-{
-    const int selected = int(SLV1->SelectedRows().size());
-    for (const TCommand& row : CommandTable()) {
-        if (!QString(row.Place).startsWith("Popup1"))
-            continue;
-        if (row.Flags & cfOneSelected)
-            EnableCommand(row.Name, selected == 1);
-        else if (row.Flags & cfAnySelected)
-            EnableCommand(row.Name, selected > 0);
-    }
 }
 
 bool TForm1::KeypadZoom(QObject* Watched, QEvent* Event)

@@ -18,7 +18,7 @@
 #include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_album_host.h"
-#include "app/viewer/main_window_thumbs_host.h"
+#include "app/viewer/main_window_links.h"
 #include "app/viewer/picture_box.h"
 #include "controls/media/preview_printer.h"
 #include "controls/media/print_list.h"
@@ -43,11 +43,6 @@ std::vector<std::string> SelectedPaths(TForm1& Form)
     for (const int row : Form.SLV1->SelectedRows())
         paths.push_back(Form.RowPath(row));
     return paths;
-}
-
-void RefillMainList(TForm1& Form)
-{
-    Form.FillFileList(Form.SLV1, Form.ListedFolder(), Form.SB1, Form.FileMask());
 }
 
 // One per window, freed with it.
@@ -83,7 +78,6 @@ void PrintedImagesEnded(TForm1& Form, bool Completed)
 
 void LinkDesktopWindows(TForm1& Form)
 {
-    InstallMainWindowThumbsHost();
     InstallMainWindowAlbumHost();
     InstallDdeMacroHandler([&Form](const std::vector<std::string>& Commands) {
         Form.LumenoDdeServerExecuteMacro(Commands);

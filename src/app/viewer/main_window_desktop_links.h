@@ -1,7 +1,7 @@
 #pragma once
-// Joins the thumbnail explorer, the album, the property windows,
-// preferences, search, open requests and the output commands to the main
-// window. Its command handlers call the Main... routines below.
+// Joins the album, the property windows, preferences, search, open requests
+// and the output commands to the main window. Its command table runs the
+// Main... routines below.
 
 #include "app/desktop/wallpaper.h"
 
@@ -9,11 +9,11 @@ namespace lumeno {
 
 class TForm1;
 
-// Installs the explorer's and the album's hosts, the open-request handler
-// (which raises the window and shows the last file), the refresh of the
-// explorer after deletions, the preferences' and the search's links, and the
-// file mover's full-image and properties commands. Call once the main window
-// is made: windows made later are joined as they are made, until it goes.
+// Installs the album's host, the open-request handler (which raises the
+// window and shows the last file), the refresh of the explorer after
+// deletions, the preferences' and the search's links, and the file mover's
+// full-image and properties commands. Call once the main window is made:
+// windows made later are joined as they are made, until it goes.
 void LinkDesktopWindows(TForm1& Form);
 
 // "Centered", "Tiled", "Stretched" (the one selected file) and "Remove

@@ -1,12 +1,13 @@
 #include "app/viewer/main_window_links.h"
 
+#include "app/common/main_list_host.h"
+#include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/converter/converter_host.h"
 #include "app/converter/frm_convert.h"
 #include "app/files/dropped_files.h"
 #include "app/files/f_select_files.h"
 #include "app/files/file_commands.h"
-#include "app/files/files_host.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/viewer/file_list_model.h"
@@ -17,6 +18,8 @@
 #include "platform/dialogs.h"
 #include "platform/qt/window_placement.h"
 
+#include <QAction>
+
 #include <filesystem>
 #include <memory>
 
@@ -24,14 +27,19 @@ namespace lumeno {
 
 namespace {
 
-class TMainWindowHost : public TFilesHost, public TConverterHost {
+class TMainWindowHost : public TMainListHost, public TConverterHost {
 public:
     explicit TMainWindowHost(TForm1& Form) : form_(Form) {}
 
-    std::string TreeFolder() override { return form_.ListedFolder(); }
-    std::vector<std::string> ListCaptions() override { return Captions(false); }
-    std::vector<std::string> SelectedCaptions() override { return Captions(true); }
-    void RefillList() override { form_.FillFileList(form_.SLV1, form_.ListedFolder(), form_.SB1, form_.FileMask()); }
+    std::string Folder() const override { return form_.ListedFolder(); }
+    std::string Mask() const override { return form_.FileMask(); }
+    std::string ListMask() const override
+    {
+        return form_.Command("ViewAllFiles1")->isChecked() ? "*.*;" : form_.FileMask();
+    }
+    std::vector<std::string> ListCaptions() const override { return Captions(false); }
+    std::vector<std::string> SelectedCaptions() const override { return Captions(true); }
+    void Refill() override { RefillMainList(form_); }
     void Update1Click() override { form_.Update1Click(); }
     bool SelectAndShow(const std::string& Caption) override
     {
@@ -43,12 +51,12 @@ public:
         form_.ShowFile(path);
         return true;
     }
-    std::string MainMask() override { return form_.FileMask(); }
     void FolderChanged(const std::string& Folder) override
     {
         if (form_.OnFilesDeleted)
             form_.OnFilesDeleted(Folder);
     }
+    void ShowSheetCreator() override { form_.Command("GlimpsetCreator1")->trigger(); }
     bool ShowImageProperties(const std::string& FileName) override
     {
         lumeno::ShowImageProperties(FileName);
@@ -85,7 +93,7 @@ int OneSelected(const TForm1& Form)
 
 void Unlink()
 {
-    SetFilesHost(nullptr);
+    SetMainListHost(nullptr);
     TWindowHolder<TfrmConvert>::Of().WhenMade({});
     if (TfrmConvert* converter = MadeWindow<TfrmConvert>())
         converter->SetHost(nullptr);
@@ -97,11 +105,11 @@ void Unlink()
 void LinkMainWindow(TForm1& Form)
 {
     host = std::make_unique<TMainWindowHost>(Form);
-    SetFilesHost(host.get());
+    SetMainListHost(host.get());
     TWindowHolder<TfrmConvert>::Of().WhenMade([](TfrmConvert& Converter) { Converter.SetHost(host.get()); });
     Form.MoveDroppedFiles = [](const std::vector<std::string>& Paths) {
-        if (TFilesHost* files = FilesHost())
-            MoveDroppedFiles(Paths, *files);
+        if (TMainListHost* list = MainListHost())
+            MoveDroppedFiles(Paths, *list);
     };
     QObject::connect(&Form, &QObject::destroyed, [] { Unlink(); });
 }
@@ -113,9 +121,10 @@ void CreateMainWindow()
     LinkDesktopWindows(*Form1());
 }
 
-} // namespace lumeno
-
-namespace lumeno {
+void RefillMainList(TForm1& Form)
+{
+    Form.FillFileList(Form.SLV1, Form.ListedFolder(), Form.SB1, Form.FileMask());
+}
 
 void MainRenameFile(TForm1& Form)
 {

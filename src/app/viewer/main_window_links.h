@@ -1,13 +1,14 @@
 #pragma once
-// Joins the file windows and the converter to the main window: the hosts
-// they reach it through, and its handler for dropped files.
+// Joins the file windows, the thumbnail explorer and the converter to the
+// main window: the hosts they reach it through, and its handler for dropped
+// files.
 
 namespace lumeno {
 
 class TForm1;
 
-// Installs the files host and the main window's MoveDroppedFiles, and the
-// converter's host, now or when it is made. Call once the main window is
+// Installs the main list's host and the main window's MoveDroppedFiles, and
+// the converter's host, now or when it is made. Call once the main window is
 // made; they come undone when it goes.
 void LinkMainWindow(TForm1& Form);
 
@@ -15,7 +16,10 @@ void LinkMainWindow(TForm1& Form);
 // on their first use.
 void CreateMainWindow();
 
-// The main window's commands that open these windows; its handlers call
+// The main list filled again for its folder and sorted.
+void RefillMainList(TForm1& Form);
+
+// The main window's commands that open these windows; its command table runs
 // them.
 // F2, "Rename File...", popup "Rename File (F2)": the one selected file.
 void MainRenameFile(TForm1& Form);

@@ -38,11 +38,6 @@ void TForm1::FitImageToPanel()
     loader_->FitToPanel();
 }
 
-void TForm1::ZoomIn1Click()
-{
-    FitImageToPanel();
-}
-
 void TForm1::ZoomOut1Click()
 {
     if (OneSelected(SLV1))

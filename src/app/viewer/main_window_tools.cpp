@@ -1,16 +1,10 @@
-// The tool windows the main window opens: the image editor, the converter,
-// the file mover, the album, the sheet creator, the thumbnail explorer and
-// the desktop commands.
+// The image editor as the main window opens it, and its host.
 
-#include "app/album/f_album.h"
 #include "app/common/window_holder.h"
 #include "app/editor/editor_host.h"
 #include "app/editor/frm_acquire.h"
-#include "app/sheet/frm_thumb_edit.h"
 #include "app/thumbs/thumbnails_form.h"
 #include "app/viewer/main_window.h"
-#include "app/viewer/main_window_desktop_links.h"
-#include "app/viewer/main_window_links.h"
 #include "app/viewer/screen_cursors.h"
 #include "imagelib/twain/pg_twain.h"
 #include "platform/dialogs.h"
@@ -60,134 +54,6 @@ void TForm1::InLumeno1Click()
     } catch (const std::exception& e) {
         ShowMessage(WithReason("Can not edit " + path, e.what()));
     }
-}
-
-void TForm1::Retouvo1Click()
-{
-    frmAcquire()->show();
-    frmAcquire()->raise();
-    frmAcquire()->activateWindow();
-}
-
-void TForm1::Convert1Click()
-{
-    MainConvert(*this);
-}
-
-void TForm1::Movefilestoselecteddirectory1Click()
-{
-    MainMoveFiles();
-}
-
-void TForm1::RenameFile1Click()
-{
-    MainRenameFile(*this);
-}
-
-void TForm1::FileAttributes1Click()
-{
-    MainFileAttributes(*this);
-}
-
-void TForm1::AddFolder1Click()
-{
-    MainAddFolder(*this);
-}
-
-void TForm1::DeleteFolder1Click()
-{
-    MainDeleteFolder(*this);
-}
-
-void TForm1::IncrementalRename1Click()
-{
-    MainIncrementalRename();
-}
-
-namespace {
-
-void ShowTool(QWidget* Window)
-{
-    Window->show();
-    Window->raise();
-    Window->activateWindow();
-}
-
-} // namespace
-
-void TForm1::Folvios1Click()
-{
-    ShowTool(fAlbum());
-}
-
-void TForm1::GlimpsetCreator1Click()
-{
-    ShowTool(frmThumbEdit());
-}
-
-void TForm1::Glimpset1Click()
-{
-    MainThumbnailExplorer(*this);
-}
-
-void TForm1::SearchFiles1Click()
-{
-    MainSearchFiles();
-}
-
-void TForm1::SetPreferences1Click()
-{
-    MainSetPreferences();
-}
-
-void TForm1::InExternalEditor1Click()
-{
-    MainEditWithExternalEditor(*this);
-}
-
-void TForm1::PrintFolderListing1Click()
-{
-    MainPrintFolderListing(*this);
-}
-
-void TForm1::PrintImage1Click()
-{
-    MainPrintImage(*this);
-}
-
-void TForm1::Copy1Click()
-{
-    MainCopyToClipboard(*this);
-}
-
-void TForm1::EXIFData1Click()
-{
-    MainExifData(*this);
-}
-
-void TForm1::ImageProperties1Click()
-{
-    MainImageProperties(*this);
-}
-
-void TForm1::Centered1Click()
-{
-    MainSetWallpaper(*this, TWallpaperCommand::Centered);
-}
-
-void TForm1::Tiled1Click()
-{
-    MainSetWallpaper(*this, TWallpaperCommand::Tiled);
-}
-
-void TForm1::Stretched1Click()
-{
-    MainSetWallpaper(*this, TWallpaperCommand::Stretched);
-}
-
-void TForm1::RemoveWallpaper1Click()
-{
-    MainSetWallpaper(*this, TWallpaperCommand::Remove);
 }
 
 } // namespace lumeno

@@ -9,6 +9,7 @@
 #include "app/common/list_drag.h"
 #include "app/common/settings_store.h"
 #include "controls/media/print_test_support.h"
+#include "platform/qt/command_rows.h"
 #include "support/owner_recording_dialogs.h"
 #include "support/recording_dialogs.h"
 
@@ -115,7 +116,7 @@ TEST_F(AlbumWindow, DropsTakePicturesOnlyAndRefuseUnstorableNames)
     EXPECT_FALSE(album.AddEntry({"/p/tab\there.jpg", "", 0}));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("tab\there.jpg"), std::string::npos);
-    EXPECT_FALSE(album.Actions.at("ImageProperties1")->isEnabled());
+    EXPECT_FALSE(album.Commands().Action("ImageProperties1")->isEnabled());
 }
 
 // An entry keeps the file system's bytes of its path: a name that is no
@@ -139,7 +140,7 @@ TEST_F(AlbumWindow, AloneItImportsAPickedFolderAndTakesFileManagerDrops)
 {
     test::WritePicture(dir, "b.png", 8, 8, clBlue);
     std::ofstream(dir.File("notes.txt")) << "x";
-    ASSERT_TRUE(album.Actions.at("ImportAll1")->isEnabled());
+    ASSERT_TRUE(album.Commands().Action("ImportAll1")->isEnabled());
     album.ImportAllFilesClick();
     auto* picker = album.findChild<QFileDialog*>("ImportFolderDialog");
     ASSERT_TRUE(picker);
@@ -203,9 +204,9 @@ TEST_F(AlbumWindow, OtherWindowsAreReachedThroughTheHost)
     FakeHost host;
     SetAlbumHost(&host);
     album.AddEntry({red, "", 0});
-    EXPECT_TRUE(album.Actions.at("ImportAll1")->isEnabled());
-    EXPECT_TRUE(album.Actions.at("ViewImage1")->isEnabled());
-    EXPECT_FALSE(album.Actions.at("ImageProperties1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("ImportAll1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("ViewImage1")->isEnabled());
+    EXPECT_FALSE(album.Commands().Action("ImageProperties1")->isEnabled());
     album.ImportAllFilesClick();
     ASSERT_EQ(album.Entries().size(), 3u);
     EXPECT_EQ(album.Entries()[2].Path, "/f/b.png");
@@ -433,7 +434,7 @@ TEST_F(AlbumWindow, SevenEntriesOnTwoByThreeMakeTwoPages)
     EXPECT_GT(picture.red(), 200);
     EXPECT_LT(picture.green(), 60);
     EXPECT_EQ(QColor(second.pixel(w * 7 / 10, h * 2 / 10)), QColor(Qt::white));
-    EXPECT_TRUE(album.Actions.at("Preview1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("Preview1")->isEnabled());
 }
 
 TEST_F(AlbumWindow, MarginsAreTakenInThePrintersUnits)
@@ -506,14 +507,14 @@ TEST_F(AlbumWindow, EscStopsAfterTheCurrentEntryAndShowsThePagesSoFar)
     for (int i = 0; i < 60; ++i)
         album.AddEntry({red, "", 0});
     album.PreviewClick();
-    EXPECT_FALSE(album.Actions.at("Save1")->isEnabled());
+    EXPECT_FALSE(album.Commands().Action("Save1")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return album.PB1->value() >= 1; }, 20000));
     QTest::keyClick(&album, Qt::Key_Escape);
     EXPECT_FALSE(album.PreviewRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPages.empty(); }, 5000));
     EXPECT_GE(shownPages[0], 1);
     EXPECT_LT(shownPages[0], 60);
-    EXPECT_TRUE(album.Actions.at("Save1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("Save1")->isEnabled());
 }
 
 // Closing the album while it records the pages once dropped them without

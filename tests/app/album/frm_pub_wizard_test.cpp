@@ -5,6 +5,7 @@
 #include "app/album/f_album.h"
 #include "app/album/radio_group.h"
 #include "imagelib/pg_globals.h"
+#include "platform/qt/command_rows.h"
 #include "support/recording_dialogs.h"
 
 #include <QCheckBox>
@@ -377,7 +378,7 @@ TEST(ToolSwitch, AlbumAndWizardOpenWithTheFilesEntries)
     ASSERT_TRUE(frmPubWizard());
     EXPECT_TRUE(frmPubWizard()->isVisible());
     EXPECT_EQ(frmPubWizard()->ePageCount->text(), "2 pages");
-    EXPECT_TRUE(fAlbum()->Actions.at("WebAlbum1")->isEnabled());
+    EXPECT_TRUE(fAlbum()->Commands().Action("WebAlbum1")->isEnabled());
     frmPubWizard()->close();
 }
 

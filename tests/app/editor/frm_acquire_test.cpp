@@ -18,6 +18,7 @@
 #include "imagelib/twain/pg_twain.h"
 #include "imagelib/view/pg_image.h"
 #include "imagelib/view/pg_save_dialog.h"
+#include "platform/qt/command_rows.h"
 #include "platform/qt/registry/registry.h"
 #include "support/fake_twain_qt.h"
 #include "support/owner_recording_dialogs.h"
@@ -108,12 +109,11 @@ protected:
 TEST_F(Editor, CommandTableBuildsEveryActionOnce)
 {
     QSet<QString> names;
-    for (const auto& command : TfrmAcquire::Commands()) {
+    for (const TCommand& command : editor->Commands().Rows()) {
         QAction* action = editor->Action(command.Name);
         ASSERT_NE(action, nullptr) << command.Name;
         EXPECT_FALSE(names.contains(command.Name)) << command.Name;
         names.insert(command.Name);
-        EXPECT_EQ(action->data().toInt(), command.Tag);
     }
     EXPECT_EQ(editor->windowTitle(), "Lumeno Image Editor");
     EXPECT_FALSE(editor->Image1->isEnabled());

@@ -1,6 +1,6 @@
 #include "app/files/dialog_texts.h"
 #include "app/files/dropped_files.h"
-#include "app/files/fake_files_host.h"
+#include "support/fake_main_list_host.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@ protected:
     void SetUp() override
     {
         test::WriteFileBytes(target.File("keep.jpg"), {'k'});
-        host.RefillList();
+        host.Refill();
         host.selected = {"keep.jpg"};
     }
     std::vector<std::string> Texts() { return test::DialogTexts(dialogs); }
     test::TempDir source;
     test::TempDir target;
-    test::FakeFilesHost host{target.Path().string()};
+    test::FakeMainListHost host{target.Path().string()};
     test::RecordingDialogs dialogs;
 };
 

@@ -2,7 +2,6 @@
 #include "app/files/dialog_texts.h"
 #include "app/files/f_rename.h"
 #include "app/files/f_select_files.h"
-#include "app/files/fake_files_host.h"
 #include "controls/media/dcavi_play.h"
 #include "controls/media/gif_image.h"
 #include "controls/media/gif_writer.h"
@@ -16,6 +15,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/shell/item_prop.h"
 #include "support/avi_clip.h"
+#include "support/fake_main_list_host.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -97,7 +97,7 @@ protected:
 
     test::TempDir source;
     test::TempDir target;
-    test::FakeFilesHost host{target.Path().string()};
+    test::FakeMainListHost host{target.Path().string()};
     test::RecordingDialogs dialogs;
     TfSelectFiles form;
 };

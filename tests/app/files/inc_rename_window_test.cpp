@@ -1,7 +1,7 @@
 #include "app/common/list_drag.h"
 #include "app/files/dialog_texts.h"
-#include "app/files/fake_files_host.h"
 #include "app/files/frm_inc_rename.h"
+#include "support/fake_main_list_host.h"
 #include "support/test_env.h"
 
 #include <QLineEdit>
@@ -25,11 +25,11 @@ protected:
     {
         for (const char* name : {"c.jpg", "a.jpg", "b.png", "clip.avi"})
             test::WriteFileBytes(dir.File(name), {'x'});
-        host.RefillList();
+        host.Refill();
     }
     std::vector<std::string> Texts() { return test::DialogTexts(dialogs); }
     test::TempDir dir;
-    test::FakeFilesHost host{dir.Path().string()};
+    test::FakeMainListHost host{dir.Path().string()};
     test::RecordingDialogs dialogs;
     TfrmIncRename form;
 };

@@ -14,6 +14,7 @@
 #include "app/viewer/main_window_album_host.h"
 #include "platform/qt/asking_window.h"
 
+#include <QAction>
 #include <QMenuBar>
 
 namespace lumeno {
@@ -102,7 +103,7 @@ TEST_F(Placement, TheFullImageWindowAndTheListingPreviewLeaveTheMainWindowsMenus
     test::ModalWatch watch;
     {
         const TAskingWindow asking(&form);
-        form.PrintFolderListing1Click();
+        form.Command("PrintFolderListing1")->trigger();
     }
     ASSERT_TRUE(watch.WaitFor(1));
     EXPECT_TRUE(watch.Seen[0].Seen);
@@ -149,7 +150,7 @@ TEST_F(Placement, IncrementalRenameOpensBesideTheMainWindow)
     TForm1& form = ShowMainWindow();
     {
         const TAskingWindow asking(&form);
-        form.IncrementalRename1Click();
+        form.Command("IncrementalRename1")->trigger();
     }
     ASSERT_TRUE(WaitFramed(frmIncRename()));
     EXPECT_TRUE(Eventually([&form] {

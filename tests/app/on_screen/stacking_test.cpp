@@ -70,8 +70,8 @@ TEST_F(Stacking, TheMainWindowsBoxesOpenAboveTheEditor)
         const TAskingWindow asking(&form);
         form.DeleteFile1Click();
         form.SLV1->clearSelection();
-        form.Convert1Click();
-        form.SetPreferences1Click();
+        form.Command("Morphel1")->trigger();
+        form.Command("SetPreferences1")->trigger();
     }
     ASSERT_TRUE(watch.WaitFor(3));
     const test::ModalSeen& remove = watch.Seen[0];

@@ -9,9 +9,9 @@
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
-#include "fake_thumbs_host.h"
 #include "imagelib/pg_startup.h"
 #include "screenshot.h"
+#include "support/fake_main_list_host.h"
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 #include "thumb_files.h"
@@ -107,7 +107,7 @@ protected:
 
     test::TempDir dir;
     test::TempDir out;
-    test::FakeThumbsHost host;
+    test::FakeMainListHost host;
     test::RecordingDialogs dialogs;
     std::unique_ptr<TfrmThumbnails> form;
 };
@@ -212,7 +212,7 @@ TEST_F(ThumbnailsForm, CommandsNeedTheirSelection)
     ASSERT_NE(frmEXIF(), nullptr);
     EXPECT_TRUE(frmEXIF()->isVisible());
     form->tbGlimpset->trigger();
-    EXPECT_EQ(host.SheetShown, 1);
+    EXPECT_EQ(host.sheetShown, 1);
     delete frmFileProp();
     delete frmEXIF();
 
@@ -295,7 +295,7 @@ TEST_F(ThumbnailsForm, BatchSavesSelectedCellsAndRefillsTheLists)
     ASSERT_FALSE(dialogs.Shown().empty());
     EXPECT_EQ(dialogs.Shown().back().Text, "Select files to convert by clicking on them");
 
-    host.Main = out.Path().string();
+    host.folder = out.Path().string();
     SelectCaptions({"my.photo.jpg"});
     form->EscapePressed(); // a batch after ESC still saves
     SaveSelected(out.Path().string());
@@ -304,7 +304,7 @@ TEST_F(ThumbnailsForm, BatchSavesSelectedCellsAndRefillsTheLists)
     TPixelGraphic saved;
     saved.LoadFromFile(out.File("thm_my.JPG"));
     EXPECT_EQ(saved.GetWidth(), 64);
-    EXPECT_EQ(host.MainRefills, 1);
+    EXPECT_EQ(host.refills, 1);
 
     // Into the listed folder: the list is refilled with the new file.
     SelectCaptions({"z.bmp"});

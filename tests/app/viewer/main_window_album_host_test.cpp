@@ -8,6 +8,7 @@
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/glimpset_form.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/qt/command_rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,8 +53,8 @@ TEST_F(MainWindowAlbumHost, OpeningTheAlbumMakesNeitherTheWebWizardNorThePropert
     album.AddEntry({test::WritePicture(dir, "red.jpg", 40, 30, clRed), "", 0});
     album.SelectIndex(0);
     album.show();
-    EXPECT_TRUE(album.Actions.at("WebAlbum1")->isEnabled());
-    EXPECT_TRUE(album.Actions.at("ImageProperties1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("WebAlbum1")->isEnabled());
+    EXPECT_TRUE(album.Commands().Action("ImageProperties1")->isEnabled());
     EXPECT_EQ(MadeWindow<TfrmPubWizard>(), nullptr);
     EXPECT_EQ(MadeWindow<TfrmFileProp>(), nullptr);
 }

@@ -2,9 +2,9 @@
 #include "app/desktop/prefs_form.h"
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/thumbnails_form.h"
-#include "app/thumbs/thumbs_host.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_fixture.h"
+#include "app/viewer/main_window_links.h"
 #include "controls/media/preview_printer.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/dfs_status_panels.h"
@@ -35,7 +35,6 @@ protected:
         delete frmEXIF();
         delete fPrefs();
         DDEHandler().SetMacroHandler(nullptr);
-        SetThumbsHost(nullptr);
         MainWindowTest::TearDown();
     }
 
@@ -96,6 +95,7 @@ TEST_F(DesktopLinks, WindowsOpenOnTheSelectedFile)
 {
     Picture("a.png");
     TForm1& form = Open();
+    LinkMainWindow(form);
     LinkDesktopWindows(form);
     Select({"a.png"});
     MainExifData(form);

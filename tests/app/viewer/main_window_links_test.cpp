@@ -1,13 +1,14 @@
+#include "app/common/main_list_host.h"
 #include "app/converter/frm_convert.h"
 #include "app/editor/editor_host.h"
 #include "app/files/f_dir_add.h"
-#include "app/files/files_host.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/viewer/main_window_fixture.h"
 #include "app/viewer/main_window_links.h"
 
 #include "controls/shell/system_tree_view.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -26,11 +27,11 @@ TEST_F(MainWindowLinks, DropsAndListsGoThroughTheMainWindow)
     Picture("b.png");
     TForm1& form = Open();
     LinkMainWindow(form);
-    ASSERT_NE(FilesHost(), nullptr);
-    EXPECT_EQ(FilesHost()->TreeFolder(), form.Folder());
-    EXPECT_EQ(FilesHost()->ListCaptions(), (std::vector<std::string>{"a.png", "b.png"}));
+    ASSERT_NE(MainListHost(), nullptr);
+    EXPECT_EQ(MainListHost()->Folder(), form.Folder());
+    EXPECT_EQ(MainListHost()->ListCaptions(), (std::vector<std::string>{"a.png", "b.png"}));
     test::SelectRow(*form.SLV1, 1);
-    EXPECT_EQ(FilesHost()->SelectedCaptions(), (std::vector<std::string>{"b.png"}));
+    EXPECT_EQ(MainListHost()->SelectedCaptions(), (std::vector<std::string>{"b.png"}));
 
     test::TempDir elsewhere;
     QImage image(8, 8, QImage::Format_RGB32);
@@ -42,10 +43,31 @@ TEST_F(MainWindowLinks, DropsAndListsGoThroughTheMainWindow)
     EXPECT_TRUE(fs::exists(form.ItemPath("c.png")));
     EXPECT_FALSE(fs::exists(elsewhere.File("c.png")));
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png", "c.png"}));
-    EXPECT_EQ(FilesHost()->SelectedCaptions(), (std::vector<std::string>{"b.png"}));
+    EXPECT_EQ(MainListHost()->SelectedCaptions(), (std::vector<std::string>{"b.png"}));
 
     FreeForm1();
-    EXPECT_EQ(FilesHost(), nullptr);
+    EXPECT_EQ(MainListHost(), nullptr);
+}
+
+TEST_F(MainWindowLinks, TakesTheMainWindowsMaskFolderAndList)
+{
+    Picture("a.png");
+    TForm1& form = Open();
+    LinkMainWindow(form);
+    TMainListHost* host = MainListHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Mask(), form.FileMask());
+    EXPECT_EQ(host->ListMask(), form.FileMask());
+    EXPECT_EQ(host->Folder(), form.Folder());
+    form.Command("ViewAllFiles1")->setChecked(true);
+    EXPECT_EQ(host->ListMask(), "*.*;");
+    EXPECT_EQ(host->Mask(), form.FileMask());
+    form.Command("ViewAllFiles1")->setChecked(false);
+
+    Picture("b.png");
+    host->Refill();
+    Drain();
+    EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png"}));
 }
 
 TEST_F(MainWindowLinks, CommandsOpenTheirWindowsWithTheSelection)
@@ -91,7 +113,7 @@ TEST_F(MainWindowLinks, AVirtualTreeItemLeavesCommandsOnTheListedFolder)
     // Bare names would land here.
     test::TempDir working;
     const test::WorkingFolder here(working.Path());
-    EXPECT_EQ(FilesHost()->TreeFolder(), listed);
+    EXPECT_EQ(MainListHost()->Folder(), listed);
     EXPECT_EQ(EditorHost().TreeFolder(), listed);
 
     test::TempDir elsewhere;

@@ -1,8 +1,9 @@
-#include "app/viewer/command_table.h"
+#include "app/viewer/main_window.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/view/pg_image.h"
 #include "main_window_fixture.h"
+#include "platform/qt/command_rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,19 +120,19 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithTheirHints)
     EXPECT_TRUE(form.Seconds->isReadOnly());
 }
 
-TEST_F(MainWindowTest, EveryCommandIsFoundWithAUniqueKeyAndIsEnabledExactlyWhenItHasAHandler)
+TEST_F(MainWindowTest, EveryCommandIsFoundWithAUniqueKeyAndIsOnAtStart)
 {
     TForm1& form = Open();
     std::set<QString> keys;
-    for (const TCommand& row : CommandTable()) {
+    for (const TCommand& row : form.Commands().Rows()) {
         if (std::string(row.Name) == "-")
             continue;
         QAction* action = form.Command(row.Name);
         ASSERT_NE(action, nullptr) << row.Name;
-        if (!(row.Flags & (cfOneSelected | cfAnySelected | cfHidden))) {
-            EXPECT_EQ(action->isEnabled(), row.Handler != nullptr) << row.Name;
+        if (!row.Enabled && !(row.Flags & cfHidden)) {
+            EXPECT_TRUE(action->isEnabled()) << row.Name;
         }
-        if (*row.Shortcut) {
+        if (!action->shortcut().isEmpty()) {
             EXPECT_TRUE(keys.insert(action->shortcut().toString()).second) << row.Name;
         }
     }

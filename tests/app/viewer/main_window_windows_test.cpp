@@ -5,17 +5,18 @@
 #include "app/desktop/prefs_form.h"
 #include "app/desktop/search_form.h"
 #include "app/editor/editor_host.h"
+#include "app/editor/frm_acquire.h"
 #include "app/files/f_select_files.h"
 #include "app/sheet/frm_glimpset_options.h"
 #include "app/sheet/frm_thumb_edit.h"
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/thumbnails_form.h"
-#include "app/viewer/command_table.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_fixture.h"
 #include "app/viewer/main_window_links.h"
 #include "app/viewer/tool_switch.h"
+#include "platform/qt/command_rows.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <set>
 
 namespace lumeno {
 namespace {
@@ -36,6 +40,7 @@ protected:
     void TearDown() override
     {
         delete frmEXIF();
+        delete frmAcquire();
         delete frmPubWizard();
         delete frmThumbEdit();
         delete frmGlimpsetOptions();
@@ -60,11 +65,39 @@ protected:
     }
 };
 
+// Each window's table, walked: every row's action is made under its name,
+// once, with a key no other command of its window has, and its handler runs
+// on a trigger (the window is the connection's context).
+TEST_F(MainWindowWindows, EveryWindowsCommandsAreMadeWithUniqueKeysAndHandlers)
+{
+    const std::pair<const char*, std::function<const TCommands&()>> windows[] = {
+        {"main window", [this]() -> const TCommands& { return OpenLinked({}).Commands(); }},
+        {"editor", []() -> const TCommands& { return frmAcquire()->Commands(); }},
+        {"album", []() -> const TCommands& { return fAlbum()->Commands(); }},
+        {"converter", []() -> const TCommands& { return frmConvert()->Commands(); }},
+    };
+    for (const auto& [window, commands] : windows) {
+        SCOPED_TRACE(window);
+        const TCommands& table = commands();
+        std::set<QString> keys;
+        for (const TCommand& row : table.Rows()) {
+            if (std::string(row.Name) == "-")
+                continue;
+            QAction* action = table.Action(row.Name);
+            ASSERT_NE(action, nullptr) << row.Name;
+            EXPECT_EQ(table.Window().findChildren<QAction*>(row.Name), QList<QAction*>{action}) << row.Name;
+            if (!action->shortcut().isEmpty()) {
+                EXPECT_TRUE(keys.insert(action->shortcut().toString()).second) << row.Name;
+            }
+            EXPECT_TRUE(row.Handler || action->isCheckable()) << row.Name;
+            EXPECT_EQ(bool(row.Handler), QObject::disconnect(action, &QAction::triggered, &table.Window(), nullptr))
+                << row.Name;
+        }
+    }
+}
+
 TEST_F(MainWindowWindows, EveryCommandHasAHandlerAndTheJoinedOnesAreOn)
 {
-    for (const TCommand& row : CommandTable())
-        EXPECT_TRUE(std::string(row.Name) == "-" || row.Handler != nullptr) << row.Name;
-
     Picture("a.png");
     TForm1& form = OpenLinked({"a.png"});
     emit form.PopupMenu1->aboutToShow();

@@ -3,7 +3,7 @@
 
 #include "app/desktop/dde_handler.h"
 #include "app/files/f_rename.h"
-#include "app/files/files_host.h"
+#include "app/common/main_list_host.h"
 #include "app/viewer/main_window_fixture.h"
 #include "app/viewer/main_window_links.h"
 #include "app/viewer/picture_box.h"
@@ -13,6 +13,7 @@
 #include "imagelib/view/pg_image.h"
 #include "support/avi_clip.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -66,7 +67,7 @@ protected:
     // Selects the row of the file, as the file windows ask the main window to.
     void SelectFile(const std::string& Name)
     {
-        ASSERT_TRUE(FilesHost()->SelectAndShow(Name)) << Name;
+        ASSERT_TRUE(MainListHost()->SelectAndShow(Name)) << Name;
         Drain();
     }
 
@@ -130,7 +131,7 @@ TEST_F(NameBytes, RenameActsOnTheRowsOwnFile)
                 fRename()->Edit1->setText(row.typed);
             fRename()->accept();
         });
-        form.RenameFile1Click();
+        form.Command("RenameFile1")->trigger();
         EXPECT_TRUE(Texts().empty()) << row.name;
         EXPECT_TRUE(Exists(row.after)) << row.name;
         EXPECT_EQ(Exists(row.name), row.after == row.name) << row.name;
@@ -181,7 +182,7 @@ TEST_F(NameBytes, AFolderWithSuchANameIsListedWhenTheTreeEntersIt)
     EXPECT_EQ(form.Folder(), folder);
     EXPECT_EQ(form.ListedFolder(), folder);
     ASSERT_EQ(form.SLV1->Model().Count(), 1);
-    EXPECT_EQ(FilesHost()->ListCaptions(), std::vector<std::string>{kLatin1});
+    EXPECT_EQ(MainListHost()->ListCaptions(), std::vector<std::string>{kLatin1});
 }
 
 // "lumeno NAME" and a name handed over to the running program open the file

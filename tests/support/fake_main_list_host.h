@@ -1,23 +1,25 @@
 #pragma once
-// A main window stand-in for the file windows: a folder, its listed files
-// (every plain file, sorted) and a selection.
+// A main window stand-in for the other windows: a folder, its listed files
+// (every plain file, sorted), a selection, its masks, and what was asked of it.
 
-#include "app/files/files_host.h"
+#include "app/common/main_list_host.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace lumeno::test {
 
-class FakeFilesHost : public TFilesHost {
+class FakeMainListHost : public TMainListHost {
 public:
-    explicit FakeFilesHost(std::string Folder) : folder(std::move(Folder)) { SetFilesHost(this); }
-    ~FakeFilesHost() override { SetFilesHost(nullptr); }
+    explicit FakeMainListHost(std::string Folder = "") : folder(std::move(Folder)) { SetMainListHost(this); }
+    ~FakeMainListHost() override { SetMainListHost(nullptr); }
 
-    std::string TreeFolder() override { return folder; }
-    std::vector<std::string> ListCaptions() override { return listed; }
-    std::vector<std::string> SelectedCaptions() override { return selected; }
-    void RefillList() override
+    std::string Folder() const override { return folder; }
+    std::string Mask() const override { return mask; }
+    std::string ListMask() const override { return listMask; }
+    std::vector<std::string> ListCaptions() const override { return listed; }
+    std::vector<std::string> SelectedCaptions() const override { return selected; }
+    void Refill() override
     {
         ++refills;
         listed.clear();
@@ -30,7 +32,7 @@ public:
     void Update1Click() override
     {
         ++updates;
-        RefillList();
+        Refill();
     }
     bool SelectAndShow(const std::string& Caption) override
     {
@@ -40,17 +42,19 @@ public:
         shown.push_back(Caption);
         return true;
     }
-    std::string MainMask() override { return mask; }
-    std::string mask = "*.jpg;*.gif;*.bmp;*.png";
     void FolderChanged(const std::string& Folder) override { changedFolders.push_back(Folder); }
+    void ShowSheetCreator() override { ++sheetShown; }
 
     std::string folder;
+    std::string mask = "*.jpg;*.gif;*.bmp;*.png";
+    std::string listMask = "*.jpg;*.bmp;*.png;";
     std::vector<std::string> listed;
     std::vector<std::string> selected;
     std::vector<std::string> shown;
     std::vector<std::string> changedFolders;
     int refills = 0;
     int updates = 0;
+    int sheetShown = 0;
 };
 
 } // namespace lumeno::test
