@@ -1,9 +1,9 @@
 #include "imagelib/format_registry.h"
 
+#include "platform/path_text.h"
 #include "platform/stream.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace lumeno {
 
@@ -130,7 +130,7 @@ TFormatRegistry& FileFormatRegistry()
 
 std::string ExtractFormatExtension(const std::string& FileName)
 {
-    const std::string name = std::filesystem::path(FileName).filename().string();
+    const std::string name = NameOf(FileName);
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot + 1));
 }

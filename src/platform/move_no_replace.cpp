@@ -3,6 +3,7 @@
 #include "platform/absolute_path.h"
 #include "platform/extended_attributes.h"
 #include "platform/fd.h"
+#include "platform/file_stamp.h"
 #include "platform/regular_file.h"
 
 #include <cerrno>
@@ -152,8 +153,7 @@ int RemoveCopiedSource(const std::string& From, const struct stat& Before, const
     struct stat now {};
     if (::stat(From.c_str(), &now) != 0)
         return errno;
-    if (now.st_size != Before.st_size || now.st_mtim.tv_sec != Before.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != Before.st_mtim.tv_nsec || now.st_ino != Before.st_ino)
+    if (!FileStampOf(now).SameContents(FileStampOf(Before)))
         return EBUSY;
     if (::unlink(From.c_str()) == 0)
         return 0;

@@ -1,6 +1,8 @@
 #include "app/album/album_file.h"
 
+#include "platform/number_text.h"
 #include "platform/stream.h"
+#include "platform/trimmed.h"
 
 #include <algorithm>
 #include <charconv>
@@ -86,25 +88,16 @@ std::string CutAtCharacter(const std::string& s, std::size_t max)
     return s.substr(0, n);
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A field as a whole decimal number (spaces around allowed); raises with
 // what the field holds otherwise.
 std::int64_t NumberField(const std::string& field, const char* what)
 {
-    const std::string text = Trimmed(field);
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
+    const std::string_view text = Trimmed(field, " ");
+    const std::optional<std::int64_t> value = ParseNumber<std::int64_t>(text);
+    // The album's writer never puts a '+' before a number.
+    if (!value || text.starts_with('+'))
         throw EAlbumFile(std::string("the ") + what + " is not a number");
-    return value;
+    return *value;
 }
 
 int RangedField(const std::string& field, const char* what, int low, int high)
@@ -130,7 +123,7 @@ TAlbumFileSettings DecodeSettings(const std::string& line)
     s.Border = RangedField(field(3), "border", 10, 500);
     s.PrintFrames = field(1) == "1";
     s.CaptionChoice = RangedField(field(1), "caption choice", acNone, acCustom);
-    s.FontName = AsUtf8(Trimmed(field(AlbumFontNameWidth)));
+    s.FontName = AsUtf8(std::string(Trimmed(field(AlbumFontNameWidth), " ")));
     s.FontSize = std::clamp(int(std::clamp<std::int64_t>(NumberField(field(2), "font size"), 0, 99)),
                             AlbumMinFontSize, AlbumMaxFontSize);
     const std::int64_t color = NumberField(field(12), "font colour");
@@ -145,12 +138,12 @@ TAlbumFileSettings DecodeSettings(const std::string& line)
 // Whether entries carry rotation bytes; raises for a newer version.
 bool DecodeVersionBlock(const std::string& block)
 {
-    const std::string text = Trimmed(block);
+    const std::string_view text = Trimmed(block, " ");
     double version = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
     if (ec == std::errc() && ptr != text.data() && version > 7.80 + 1e-9)
         throw EAlbumFile("it was written by a newer version (" +
-                         text.substr(0, std::size_t(ptr - text.data())) + ")");
+                         std::string(text.data(), ptr) + ")");
     return !block.empty() && block[0] == '7';
 }
 

@@ -1,6 +1,7 @@
 #include "app/album/album_layout.h"
 
 #include "app/album/album_file.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ int EmbeddedFontSize(int quality)
 std::string AlbumCaptionText(int choice, const std::string& path, const std::string& caption,
                              const std::string& exifDate, const std::string& custom)
 {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string name = NameOf(path);
     switch (choice) {
     case acFilename:
         return name;

@@ -9,6 +9,7 @@
 #include "app/common/list_drag.h"
 #include "app/common/name_cells.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -119,7 +120,7 @@ void TfAlbum::PickImportFolder()
         const std::vector<TFileRow> rows = ListFolderFiles(base, BuildFileMask(TSettingsStore().ReadFileTypes()));
         for (const int i : SortOrder(rows, 0, true))
             if (FileTypeOf(rows[i].Name) != TFileType::ftAVI)
-                AddEntry({base + "/" + rows[i].Name, "", 0});
+                AddEntry({JoinPath(base, rows[i].Name), "", 0});
     });
     dialog->open();
 }

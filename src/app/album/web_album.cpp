@@ -7,6 +7,7 @@
 #include "controls/shell/file_utils.h"
 #include "imagelib/filters/conv_filter.h"
 #include "imagelib/format_registry.h"
+#include "platform/path_text.h"
 #include "platform/stream.h"
 
 #include <cctype>
@@ -19,11 +20,6 @@ namespace lumeno {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileNameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
 
 // The name up to its first '.', a leading dot not counting.
 std::string Stem(const std::string& name)
@@ -188,7 +184,7 @@ std::vector<TWebOutput> PlanWebOutputs(const std::vector<TAlbumEntry>& entries, 
         written.insert(FoldedPath(folder + reserved));
     std::vector<TWebOutput> outputs;
     for (const TAlbumEntry& e : entries) {
-        const std::string stem = Stem(FileNameOf(e.Path));
+        const std::string stem = Stem(NameOf(e.Path));
         const bool mayKeep = e.Rotation == 0 && FileTypeOf(e.Path) == TFileType::ftJPG;
         TWebOutput out;
         for (int k = 1;; ++k) {
@@ -212,7 +208,7 @@ std::vector<TWebOutput> PlanWebOutputs(const std::vector<TAlbumEntry>& entries, 
 
 std::string WebBackgroundName(const TWebAlbumOptions& options)
 {
-    return options.UseBackgroundImage ? FileNameOf(options.BackgroundImage) : std::string();
+    return options.UseBackgroundImage ? NameOf(options.BackgroundImage) : std::string();
 }
 
 std::vector<std::string> ExistingWebTargets(const std::vector<TAlbumEntry>& entries,
@@ -454,9 +450,7 @@ std::string WebFolderPath(const std::string& typed)
         const char* home = std::getenv("HOME");
         path = std::string(home ? home : "") + path.substr(1);
     }
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
+    return JoinPath(path, "");
 }
 
 } // namespace lumeno

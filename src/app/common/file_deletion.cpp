@@ -3,6 +3,7 @@
 #include "app/common/file_list.h"
 #include "app/common/file_operations.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/shell/trash.h"
 
 namespace lumeno {

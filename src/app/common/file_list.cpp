@@ -2,6 +2,7 @@
 
 #include "app/common/view_fit.h"
 #include "controls/shell/file_masks.h"
+#include "platform/number_text.h"
 
 #include <QString>
 
@@ -77,7 +78,7 @@ std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::stri
         struct stat st {};
         if (fstatat(dirFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        groups[group].push_back({name, st.st_size / 1024 + 1, ShowExt(name), std::int64_t(st.st_mtim.tv_sec)});
+        groups[group].push_back({name, KiloBytes(st.st_size), ShowExt(name), std::int64_t(st.st_mtim.tv_sec)});
     }
     std::vector<TFileRow> rows;
     for (auto& group : groups)

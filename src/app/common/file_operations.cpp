@@ -3,6 +3,7 @@
 #include "controls/shell/file_utils.h"
 #include "platform/absolute_path.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 
 #include <cerrno>
 
@@ -11,34 +12,6 @@
 #include <unistd.h>
 
 namespace lumeno {
-
-std::string JoinPath(const std::string& Folder, const std::string& Name)
-{
-    if (Folder.empty() || Folder.back() == '/')
-        return Folder + Name;
-    return Folder + "/" + Name;
-}
-
-std::string FolderOf(const std::string& Path)
-{
-    const std::size_t slash = Path.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : Path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& Path)
-{
-    const std::size_t slash = Path.find_last_of('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
-std::string IncludeTrailingSlash(const std::string& Path)
-{
-    if (!Path.empty() && Path.back() == '/')
-        return Path;
-    return Path + "/";
-}
 
 bool IsPlainName(const std::string& Name)
 {

@@ -6,15 +6,6 @@
 
 namespace lumeno {
 
-// Folder + "/" + name, with no doubled slash.
-std::string JoinPath(const std::string& Folder, const std::string& Name);
-// The folder part of a path ("" for a bare name); the root stays "/".
-std::string FolderOf(const std::string& Path);
-// The file-name part of a path.
-std::string NameOf(const std::string& Path);
-// Path with a trailing '/' unless it has one.
-std::string IncludeTrailingSlash(const std::string& Path);
-
 // A usable file or folder name: not empty, no '/', not "." or "..".
 bool IsPlainName(const std::string& Name);
 

@@ -1,5 +1,7 @@
 #include "app/common/file_types.h"
 
+#include "platform/path_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -28,8 +30,7 @@ constexpr std::array<const char*, FileTypeCount> TypeNames{"JPG", "GIF", "BMP", 
 
 std::string FileExtension(const std::string& FileName)
 {
-    const auto slash = FileName.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t start = NameStart(FileName);
     const auto dot = FileName.find_last_of('.');
     if (dot == std::string::npos || dot <= start)
         return {};

@@ -1,6 +1,6 @@
 #include "app/common/list_drag.h"
 
-#include "app/common/file_operations.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 
 #include <QDataStream>
@@ -8,8 +8,6 @@
 #include <QList>
 #include <QMimeData>
 #include <QUrl>
-
-#include <filesystem>
 
 namespace lumeno {
 
@@ -35,15 +33,6 @@ QMimeData* EncodeListDrag(const TListDrag& Drag)
 }
 
 namespace {
-
-// As a file manager may write it: dots and doubled or trailing slashes go.
-std::string CleanPath(const std::string& Path)
-{
-    std::string clean = std::filesystem::path(Path).lexically_normal().string();
-    while (clean.size() > 1 && clean.back() == '/')
-        clean.pop_back();
-    return clean;
-}
 
 std::optional<TListDrag> LocalFilesDrag(const QMimeData& Data)
 {

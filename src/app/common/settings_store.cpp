@@ -2,25 +2,17 @@
 
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/number_text.h"
 #include "platform/qt/registry/reg_ini_file.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <charconv>
 #include <cstdlib>
 
 namespace lumeno {
 
 namespace {
-
-template <typename T> bool ParseNumber(const std::string& text, T& value)
-{
-    const char* first = text.data() + (!text.empty() && text[0] == '+');
-    const char* last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && first != last;
-}
 
 bool IsStartFolder(const std::string& name)
 {
@@ -113,19 +105,14 @@ std::string TSettingsStore::ReadString(const std::string& name) const
 int TSettingsStore::ReadInteger(const std::string& name) const
 {
     const std::string def = SettingDefault(name);
-    int value = 0;
-    if (ParseNumber(ReadSetting(name, def), value) || ParseNumber(def, value))
-        return value;
-    return 0;
+    return ParseNumber<int>(ReadSetting(name, def)).value_or(ParseNumber<int>(def).value_or(0));
 }
 
 long double TSettingsStore::ReadFloat(const std::string& name) const
 {
     const std::string def = SettingDefault(name);
-    long double value = 0;
-    if (ParseNumber(ReadSetting(name, def), value) || ParseNumber(def, value))
-        return value;
-    return 0;
+    return ParseNumber<long double>(ReadSetting(name, def))
+        .value_or(ParseNumber<long double>(def).value_or(0));
 }
 
 bool TSettingsStore::ReadBool(const std::string& name) const

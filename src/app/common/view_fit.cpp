@@ -69,12 +69,6 @@ QSize ShrinkAviSize(QSize Frame)
     return {145, std::max(RoundEven(145 * ratio), 1)};
 }
 
-std::string SizeText(std::int64_t Bytes)
-{
-    const float factor = 1.0f / 1024.0f;
-    return std::to_string(static_cast<std::int64_t>(std::trunc(double(Bytes) * double(factor))) + 1) + "K";
-}
-
 std::string ShowExt(const std::string& FileName)
 {
     return QString::fromStdString(FileExtension(FileName)).left(3).toUpper().toStdString();

@@ -5,7 +5,6 @@
 
 #include <QSize>
 
-#include <cstdint>
 #include <string>
 
 namespace lumeno {
@@ -25,8 +24,6 @@ QSize FitToPanelSize(QSize Panel, QSize Picture);
 QSize DecodeSize(QSize Panel, QSize Full);
 // An AVI frame shrunk into a 145-pixel box.
 QSize ShrinkAviSize(QSize Frame);
-// "nK": the size in whole kilobytes plus one; a missing file (-1) gives "1K".
-std::string SizeText(std::int64_t Bytes);
 // Upper case of the first three letters of the name's extension ("JPE" for
 // x.jpeg), as the file list's type column shows it.
 std::string ShowExt(const std::string& FileName);

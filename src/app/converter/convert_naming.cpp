@@ -1,18 +1,11 @@
 #include "app/converter/convert_naming.h"
 
+#include "platform/number_text.h"
+#include "platform/path_text.h"
+
 #include <cctype>
 
 namespace lumeno {
-
-namespace {
-
-std::size_t NameStart(const std::string& Path)
-{
-    const std::size_t slash = Path.find_last_of('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-} // namespace
 
 std::string ConverterExtension(int ItemIndex)
 {
@@ -49,7 +42,7 @@ std::string ChooseConvertTarget(std::string Target, const std::function<bool(con
 
 std::string FileSizeKText(const std::string& Name, std::int64_t Size)
 {
-    return Name + " " + std::to_string(Size / 1024 + 1) + "K";
+    return Name + " " + SizeText(Size);
 }
 
 } // namespace lumeno

@@ -3,6 +3,7 @@
 #include "app/desktop/dde_handler.h"
 #include "platform/qt/registry/registry.h"
 #include "platform/stream.h"
+#include "platform/trimmed.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,21 +63,13 @@ std::string_view KeyFileContent(std::string_view Line)
     return first == std::string_view::npos ? std::string_view() : Line.substr(first);
 }
 
-std::string_view TrimBlanks(std::string_view Text)
-{
-    const std::size_t first = Text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
-}
-
 // The group a line "[name]" opens; blanks may follow the bracket.
 std::optional<std::string_view> GroupOf(std::string_view Line)
 {
     const std::string_view content = KeyFileContent(Line);
     const std::size_t close = content.find(']');
     if (!content.starts_with('[') || close == std::string_view::npos ||
-        !TrimBlanks(content.substr(close + 1)).empty())
+        !Trimmed(content.substr(close + 1)).empty())
         return std::nullopt;
     return content.substr(1, close - 1);
 }
@@ -88,13 +81,13 @@ std::optional<std::string_view> KeyOf(std::string_view Line)
     const std::size_t equals = content.find('=');
     if (content.starts_with('#') || content.starts_with('[') || equals == std::string_view::npos)
         return std::nullopt;
-    return TrimBlanks(content.substr(0, equals));
+    return Trimmed(content.substr(0, equals));
 }
 
 std::string ValueOf(std::string_view Line)
 {
     const std::string_view content = KeyFileContent(Line);
-    return std::string(TrimBlanks(content.substr(content.find('=') + 1)));
+    return std::string(Trimmed(content.substr(content.find('=') + 1)));
 }
 
 std::vector<std::string> SplitList(const std::string& text)

@@ -1,30 +1,18 @@
 #include "app/desktop/dde_handler.h"
 
 #include "platform/qt/name_text.h"
+#include "platform/trimmed.h"
 
 #include <QString>
 #include <QUrl>
 
 namespace lumeno {
 
-namespace {
-
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
-
 void SplitMacroCommands(const std::string& Text, std::vector<std::string>& List)
 {
     std::string rest = Text;
     for (std::size_t at = rest.find("]["); at != std::string::npos; at = rest.find("][")) {
-        List.push_back(Trim(rest.substr(0, at + 1)));
+        List.emplace_back(Trimmed(std::string_view(rest).substr(0, at + 1), " \t\r\n"));
         rest.erase(0, at + 1);
     }
     List.push_back(rest);

@@ -1,6 +1,7 @@
 #include "app/desktop/file_search.h"
 
 #include "controls/shell/file_masks.h"
+#include "platform/path_text.h"
 
 #include <QStorageInfo>
 #include <QString>
@@ -122,7 +123,7 @@ void SearchFolder(const std::string& Root, const std::string& Pattern, const std
         return;
     }
     TWalk walk{masks, Stop, Found, Folder, st.st_dev, {st.st_ino}};
-    walk.Enter(Root.empty() || Root.back() != '/' ? Root + "/" : Root, fd);
+    walk.Enter(IncludeTrailingSlash(Root), fd);
 }
 
 void SortSearchResults(std::vector<std::string>& Paths)

@@ -3,6 +3,7 @@
 #include "app/common/file_types.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/registry/reg_ini_file.h"
 
 #include <QProcess>
@@ -209,9 +210,7 @@ TWallpaperValues WallpaperValues(TWallpaperCommand Command, const std::string& P
 
 std::string WallpaperBitmapName(const std::string& Path)
 {
-    const std::size_t slash = Path.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = Path.find('.', start + 1);
+    const std::size_t dot = Path.find('.', NameStart(Path) + 1);
     return Path.substr(0, dot == std::string::npos ? std::string::npos : dot) + ".bmp";
 }
 

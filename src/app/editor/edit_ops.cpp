@@ -6,8 +6,9 @@
 #include "imagelib/filters/conv_filter.h"
 #include "imagelib/filters/point_filters.h"
 #include "imagelib/pixel_graphic.h"
+#include "platform/number_text.h"
+#include "platform/trimmed.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace lumeno {
@@ -21,28 +22,6 @@ std::unique_ptr<TPixelGraphic> SameFormat(TPixelGraphic& Source, int Width, int 
     if (Source.GetPixelFormat() != pf24Bit)
         image->AssignPalette(Source);
     return image;
-}
-
-std::string Trimmed(const std::string& Text)
-{
-    const auto first = Text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
-}
-
-template <typename T> std::optional<T> Parse(const std::string& Text)
-{
-    const std::string t = Trimmed(Text);
-    const char* begin = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
-    T value{};
-    const auto [end, error] = std::from_chars(begin, t.data() + t.size(), value);
-    if (t.empty() || error != std::errc() || end != t.data() + t.size())
-        return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(value))
-            return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -150,13 +129,13 @@ int ProportionalSide(int NewSide, int OldSide, int OtherOldSide)
 
 std::optional<double> ParseDecimal(const std::string& Text)
 {
-    return Parse<double>(Text);
+    const std::optional<double> value = ParseNumber<double>(Trimmed(Text));
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
 }
 
-std::optional<int> ParseInteger(const std::string& Text)
-{
-    return Parse<int>(Text);
-}
+std::optional<int> ParseInteger(const std::string& Text) { return ParseNumber<int>(Trimmed(Text)); }
 
 void ApplyPixelEffect(TPixelGraphic& Image, int Tag)
 {

@@ -4,6 +4,7 @@
 #include "app/editor/edit_ops.h"
 #include "app/editor/editor_host.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,9 +21,7 @@ std::string DroppedPath(const TListDrag& Drag)
     std::string folder = Drag.Folder;
     if (folder.empty())
         folder = Drag.Tag == 1 ? EditorHost().TreeFolder() : EditorHost().ThumbFolder();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + Drag.Names.front();
+    return IncludeTrailingSlash(folder) + Drag.Names.front();
 }
 
 bool HandleListDrop(QEvent* Event, const std::function<void(const std::string&)>& Load)

@@ -1,10 +1,10 @@
 #include "app/files/dropped_files.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/main_list_host.h"
 #include "app/common/names_and_more.h"
 #include "app/files/file_transfer.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/wait_cursor.h"
 
 namespace lumeno {
@@ -35,9 +35,8 @@ void MoveDroppedFiles(const std::vector<std::string>& Paths, TMainListHost& Host
     std::vector<std::string> problems;
     {
         TWaitCursor wait;
-        for (std::string path : Paths) {
-            while (path.size() > 1 && path.back() == '/')
-                path.pop_back();
+        for (const std::string& dropped : Paths) {
+            const std::string path = WithoutTrailingSlashes(dropped);
             if (auto problem = TransferFile(path, JoinPath(folder, NameOf(path)), TTransferMode::Move, path))
                 problems.push_back(std::move(*problem));
         }

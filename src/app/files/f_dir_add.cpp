@@ -1,8 +1,8 @@
 #include "app/files/f_dir_add.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
+#include "platform/path_text.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/files/f_select_files.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/file_types.h"
 #include "app/common/list_columns.h"
@@ -22,6 +21,8 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/exception.h"
+#include "platform/number_text.h"
+#include "platform/path_text.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/name_text.h"
 

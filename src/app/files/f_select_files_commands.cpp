@@ -5,7 +5,6 @@
 
 #include "app/common/file_deletion.h"
 #include "app/common/file_list.h"
-#include "app/common/file_operations.h"
 #include "app/common/file_rows.h"
 #include "app/common/help.h"
 #include "app/common/main_list_host.h"
@@ -19,6 +18,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/shell/trash.h"

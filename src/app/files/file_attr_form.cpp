@@ -4,6 +4,7 @@
 #include "app/common/window_holder.h"
 #include "app/files/small_dialog.h"
 #include "controls/shell/file_utils.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 
 #include <QCheckBox>

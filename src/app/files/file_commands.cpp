@@ -5,6 +5,7 @@
 #include "app/files/file_attr_form.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/qt/asking_window.h"
 #include "platform/qt/wait_cursor.h"
 

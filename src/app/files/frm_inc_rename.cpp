@@ -1,6 +1,5 @@
 #include "app/files/frm_inc_rename.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/file_types.h"
 #include "app/common/help.h"
 #include "app/common/list_drag.h"
@@ -9,6 +8,7 @@
 #include "app/common/window_holder.h"
 #include "app/files/inc_rename.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/window_placement.h"
 

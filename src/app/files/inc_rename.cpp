@@ -1,8 +1,8 @@
 #include "app/files/inc_rename.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/file_types.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,12 +8,12 @@
 #include "imagelib/pg_canvas_qt.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/qt/in_order_pool.h"
 #include "platform/qt/qt_dialogs.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <filesystem>
 
 namespace lumeno {
 namespace {
@@ -322,7 +322,7 @@ void TSheetBuilder::DrawNames(TRun& Run)
     for (size_t i = 0; i < Run.Files.size(); ++i) {
         if (!Run.Placed[i])
             continue;
-        const QString name = QString::fromStdString(std::filesystem::path(Run.Files[i]).filename().string());
+        const QString name = QString::fromStdString(NameOf(Run.Files[i]));
         const TNamePlace place = NamePlace(Run.Grid, static_cast<int>(i), GdiTextWidth(painter.font(), name));
         painter.setClipRect(QRect(place.Clip.Left, place.Clip.Top, place.Clip.Width(), place.Clip.Height()));
         GdiTextOut(painter, place.X, place.Y, name);

@@ -3,6 +3,7 @@
 #include "controls/shell/format_date_time.h"
 #include "imagelib/format_registry.h"
 #include "imagelib/pixel_graphic.h"
+#include "platform/number_text.h"
 
 #include <QDateTime>
 
@@ -27,7 +28,7 @@ TFileProperties ReadFileProperties(const std::string& Path)
     if (props.Exists) {
         const QDateTime modified = QDateTime::fromSecsSinceEpoch(file.st_mtime);
         props.Date = FormatDateTime(kShortDateFormat, modified) + FormatDateTime(" h:mm AM/PM", modified);
-        props.FileSize = std::to_string(file.st_size / 1024 + 1) + "K";
+        props.FileSize = SizeText(file.st_size);
         props.Preview = props.InfoRead && file.st_size < kPreviewSizeLimit;
     }
     props.Type = info.FormatName;

@@ -1,7 +1,7 @@
 #include "app/thumbs/glimpset_form.h"
 
-#include "app/common/file_operations.h"
 #include "imagelib/view/pg_image.h"
+#include "platform/path_text.h"
 #include "platform/qt/application.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/window_placement.h"

@@ -4,6 +4,7 @@
 #include "app/common/file_operations.h"
 #include "app/common/window_holder.h"
 #include "controls/shell/system_tree_view.h"
+#include "platform/path_text.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

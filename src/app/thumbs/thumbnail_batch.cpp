@@ -5,7 +5,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <set>
 
 namespace lumeno {
@@ -55,60 +54,48 @@ std::vector<TBatchItem> PlanThumbnailBatch(const std::string& Folder, const std:
     return items;
 }
 
-TThumbnailBatch::~TThumbnailBatch() { Stop(); }
-
 void TThumbnailBatch::Start(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events)
 {
     Stop();
-    stop_ = false;
     saved_ = 0;
-    running_ = true;
-    gate_ = TMainThreadCall();
-    thread_ = std::thread(&TThumbnailBatch::Run, this, std::move(Items), Size, Fill, std::move(Events), gate_);
+    current_ = 0;
+    task_.Start(
+        [this, Items = std::move(Items), Size, Fill, Events](TWorkerTask::TProgress& progress) {
+            Run(progress, Items, Size, Fill, Events);
+        },
+        [this, onProgress = Events.OnProgress](int) { onProgress(current_); },
+        [Events](std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    Events.OnWriteError(e.what());
+                }
+            }
+            Events.OnDone(!error);
+        });
 }
 
-void TThumbnailBatch::Stop()
+void TThumbnailBatch::Run(TWorkerTask::TProgress& Progress, const std::vector<TBatchItem>& Items, int Size,
+                          TColor Fill, const TEvents& Events)
 {
-    stop_ = true;
-    gate_.Cancel();
-    if (thread_.joinable())
-        thread_.join();
-    running_ = false;
-}
-
-void TThumbnailBatch::Run(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events,
-                          TMainThreadCall Gate)
-{
-    TThumbWork work;
+    TThumbWork work([&Progress] { return Progress.Stopped(); });
     work.Cell.SetSaveColorResWarningAction(pgwaIgnore);
-    // Shared, not copied into every queued call: the event may hold the whole batch.
-    const auto onItem = std::make_shared<const std::function<void(int)>>(Events.OnItem);
-    bool completed = true;
-    for (std::size_t i = 0; i < Items.size() && completed; ++i) {
-        if (stop_)
-            return;
-        Gate.Queue([onItem, i] { (*onItem)(static_cast<int>(i)); });
-        const TBatchItem& item = Items[i];
+    const int count = static_cast<int>(Items.size());
+    for (int i = 0; i < count; ++i) {
+        Progress.Report(i, count);
+        current_ = i;
+        const TBatchItem& item = Items[static_cast<std::size_t>(i)];
+        // A read or a cell cut short by a stop goes no further: Synchronize
+        // and Report raise once stopped.
         if (!MakeThumbnailCell(item.Source, Size, Fill, work)) {
-            Gate.Synchronize([&] { Events.OnReadError(item.Source, work.LoadError); });
+            Progress.Synchronize([&] { Events.OnReadError(item.Source, work.LoadError); });
             continue;
         }
-        try {
-            work.Cell.SaveToFile(item.Target);
-            ++saved_;
-        } catch (const std::exception& e) {
-            const std::string text = e.what();
-            Gate.Synchronize([&] { Events.OnWriteError(text); });
-            completed = false;
-        }
+        Progress.Report(i, count);
+        work.Cell.SaveToFile(item.Target);
+        ++saved_;
     }
-    if (stop_)
-        return;
-    Gate.Queue([this, Events, completed] {
-        running_ = false;
-        thread_.join();
-        Events.OnDone(completed);
-    });
 }
 
 } // namespace lumeno

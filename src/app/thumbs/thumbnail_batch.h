@@ -1,16 +1,15 @@
 #pragma once
 // Saving thumbnails of selected files: the names a batch writes, and the
-// batch itself on a worker thread. Names never replace the source, nor a file
-// the same batch wrote; a read failure is reported and the batch goes on, a
+// batch itself on a worker. Names never replace the source, nor a file the
+// same batch wrote; a read failure is reported and the batch goes on, a
 // write failure is reported and ends it.
 
-#include "platform/qt/main_thread_call.h"
+#include "platform/qt/worker_task.h"
 #include "platform/types.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumeno {
@@ -39,8 +38,9 @@ std::vector<TBatchItem> PlanThumbnailBatch(const std::string& Folder, const std:
 class TThumbnailBatch {
 public:
     struct TEvents {
-        // Before item Index.
-        std::function<void(int Index)> OnItem;
+        // Every TWorkerTask::ProgressIntervalMs while the batch runs: the
+        // item in work.
+        std::function<void(int Index)> OnProgress;
         // A file that cannot be read, and why: the batch goes on.
         std::function<void(const std::string& Path, const std::string& Reason)> OnReadError;
         // A write that failed: the batch ends.
@@ -48,27 +48,24 @@ public:
         std::function<void(bool Completed)> OnDone;
     };
 
-    TThumbnailBatch() = default;
-    ~TThumbnailBatch();
-    TThumbnailBatch(const TThumbnailBatch&) = delete;
-    TThumbnailBatch& operator=(const TThumbnailBatch&) = delete;
-
-    // Events run on the main thread; the error events are waited for.
+    // Events run on the main thread; a read error is waited for.
     void Start(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events);
-    // Ends the batch after the item in work; OnDone does not follow.
-    void Stop();
-    bool Running() const { return running_; }
+    // Ends the batch and waits for it: the read in work ends at its next
+    // row, and nothing of that item is saved; OnDone does not follow.
+    void Stop() { task_.Stop(); }
+    bool Running() const { return task_.Running(); }
+    // Closing Window while a batch runs waits for it.
+    void KeepOpen(QWidget* Window) { task_.KeepOpen(Window); }
     // The thumbnails written so far by the last batch; final once it ended.
     int Saved() const { return saved_; }
 
 private:
-    void Run(std::vector<TBatchItem> Items, int Size, TColor Fill, TEvents Events, TMainThreadCall Gate);
+    void Run(TWorkerTask::TProgress& Progress, const std::vector<TBatchItem>& Items, int Size, TColor Fill,
+             const TEvents& Events);
 
-    std::thread thread_;
-    TMainThreadCall gate_;
-    std::atomic<bool> stop_ = false;
     std::atomic<int> saved_ = 0;
-    bool running_ = false;
+    std::atomic<int> current_ = 0;
+    TWorkerTask task_;
 };
 
 } // namespace lumeno

@@ -1,6 +1,5 @@
 #include "app/thumbs/thumbnails_form.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/main_list_host.h"
 #include "app/common/window_holder.h"
 #include "app/thumbs/exif_form.h"
@@ -13,7 +12,7 @@
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
-#include "platform/qt/close_after_work.h"
+#include "platform/path_text.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/window_placement.h"
 
@@ -92,7 +91,7 @@ TfrmThumbnails::TfrmThumbnails(QWidget* Parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmThumbnails::EscapePressed);
     OnFormShow(this, [this] { FormShow(); });
-    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return batch_.Running(); });
+    batch_.KeepOpen(this);
 }
 
 TfrmThumbnails::~TfrmThumbnails()
@@ -463,7 +462,7 @@ void TfrmThumbnails::RunBatch(const std::string& Folder)
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     TThumbnailBatch::TEvents events;
-    events.OnItem = [this, items, total = items.size()](int index) {
+    events.OnProgress = [this, items, total = items.size()](int index) {
         ProgressBar1->setValue(index);
         SetPanel(spProgress, std::to_string(index + 1) + " of " + std::to_string(total) + " : " +
                                  NameOf(items[index].Source));
@@ -497,7 +496,6 @@ void TfrmThumbnails::EndBatch(bool Completed, const std::string& OutFolder)
     TMainListHost* host = MainListHost();
     if (host && OutFolder == IncludeTrailingSlash(host->Folder()))
         host->Refill();
-    closer_->Ended(Completed);
 }
 
 } // namespace lumeno

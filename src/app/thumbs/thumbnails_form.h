@@ -2,7 +2,7 @@
 // "Thumbnail Explorer": the image files of a folder as a list or as square
 // thumbnails made on worker threads, and the batch that saves thumbnails of
 // the selected files. Closing the window while the batch saves waits for
-// it; Esc stops it after the file in work.
+// it; Esc stops it, the read in work at once.
 
 #include "app/thumbs/thumbnail_batch.h"
 #include "app/thumbs/thumbnail_loader.h"
@@ -10,7 +10,6 @@
 
 #include <QWidget>
 
-#include <memory>
 #include <string>
 
 class QAction;
@@ -22,7 +21,6 @@ class QToolBar;
 
 namespace lumeno {
 
-class TCloseAfterWork;
 class TdfsStatusBar;
 class TdfsSystemTreeView;
 
@@ -111,7 +109,6 @@ private:
 
     TThumbnailLoader loader_;
     TThumbnailBatch batch_;
-    std::unique_ptr<TCloseAfterWork> closer_;
     std::string batchFolder_;
     int batchTotal_ = 0;
     std::string lastLoaded_;

@@ -1,6 +1,5 @@
 #include "app/viewer/load_file.h"
 
-#include "app/common/file_operations.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/picture_read.h"
 #include "controls/media/aled.h"
@@ -11,6 +10,8 @@
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/number_text.h"
+#include "platform/path_text.h"
 #include "platform/qt/wait_cursor.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 // one shown.
 
 #include "app/common/view_fit.h"
-#include "app/viewer/file_stamp.h"
+#include "platform/file_stamp.h"
 
 #include <QObject>
 #include <QSize>

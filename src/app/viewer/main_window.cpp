@@ -1,6 +1,5 @@
 #include "app/viewer/main_window.h"
 
-#include "app/common/file_operations.h"
 #include "app/common/name_cells.h"
 #include "app/common/window_holder.h"
 #include "app/editor/editor_host.h"
@@ -21,6 +20,7 @@
 #include "imagelib/twain/pg_twain.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/absolute_path.h"
+#include "platform/path_text.h"
 #include "platform/qt/close_after_work.h"
 #include "platform/qt/command_rows.h"
 
@@ -405,12 +405,7 @@ void TForm1::WriteGeometry()
 
 // --- shared routines --------------------------------------------------------------
 
-std::string TForm1::IncludeBackslash(const std::string& Path)
-{
-    if (!Path.empty() && Path.back() == '/')
-        return Path;
-    return Path + '/';
-}
+std::string TForm1::IncludeBackslash(const std::string& Path) { return IncludeTrailingSlash(Path); }
 
 std::string TForm1::ReadSetting(const std::string& Key, const std::string& Name, const std::string& Default) const
 {

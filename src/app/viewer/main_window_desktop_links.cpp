@@ -26,6 +26,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/asking_window.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/window_placement.h"
@@ -96,8 +97,7 @@ void LinkDesktopWindows(TForm1& Form)
     TWindowHolder<TfSearch>::Of().WhenMade([&Form](TfSearch& Search) {
         Search.OnOpenFile = [&Form](const std::string& Path) {
             TWaitCursor wait;
-            const std::size_t slash = Path.rfind('/');
-            Form.STV1->SetDirectory(Path.substr(0, slash == 0 ? 1 : slash));
+            Form.STV1->SetDirectory(FolderOf(Path));
             RefillMainList(Form);
             Form.SelectFileInList(Path);
             Form.ShowFile(Path);

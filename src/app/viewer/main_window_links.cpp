@@ -16,6 +16,7 @@
 #include "app/viewer/main_window_desktop_links.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/window_placement.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // Showing a file in the viewer that suits it, and fitting it to the panel.
 
-#include "app/common/file_operations.h"
 #include "app/viewer/file_list_model.h"
 #include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
+#include "platform/path_text.h"
 
 #include <QToolButton>
 

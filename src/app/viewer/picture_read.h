@@ -4,7 +4,7 @@
 // or the whole picture of the one shown. A picture shown fitted at half its
 // size or less is decoded at the fitted size where its format allows.
 
-#include "app/viewer/file_stamp.h"
+#include "platform/file_stamp.h"
 #include "platform/types.h"
 
 #include <QSize>

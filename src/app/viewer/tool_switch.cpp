@@ -7,6 +7,7 @@
 #include "app/editor/frm_acquire.h"
 #include "app/sheet/frm_thumb_edit.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/asking_window.h"
 
 #include <QApplication>
@@ -40,10 +41,7 @@ void EditToolFile(const std::string& Path)
 // The argument against the start folder, without "." and ".." parts.
 std::string AbsoluteArgument(const std::string& Argument, const std::string& StartDir)
 {
-    std::string path = (std::filesystem::path(StartDir) / Argument).lexically_normal().string();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
+    return CleanPath((std::filesystem::path(StartDir) / Argument).string());
 }
 
 // A tool of one file: shown with the first, saying so when there are more.

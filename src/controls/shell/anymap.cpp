@@ -6,6 +6,7 @@
 #include "controls/shell/pcxmap.h"
 #include "controls/shell/tifmap.h"
 #include "platform/fd.h"
+#include "platform/path_text.h"
 #include "platform/qt/metafile/metafile.h"
 #include "platform/regular_file.h"
 #include "platform/stream.h"
@@ -35,8 +36,7 @@ constexpr std::array<std::pair<const char*, TAnyKind>, 8> Kinds{{{"*.bmp", TAnyK
 
 TAnyKind KindOf(const std::string& fileName)
 {
-    const auto slash = fileName.find_last_of('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::string name = NameOf(fileName);
     for (const auto& [mask, kind] : Kinds)
         if (MatchesMask(name, mask))
             return kind;

@@ -1,6 +1,7 @@
 #include "controls/shell/browse_directory_dlg.h"
 
 #include "controls/shell/system_tree_view.h"
+#include "platform/path_text.h"
 #include "platform/qt/asking_window.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/shell/system_image_list.h"
@@ -29,13 +30,6 @@ bool IsFolder(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_directory(path, ec);
-}
-
-std::string WithSeparator(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
 }
 
 // The tree's root for a special-folder number; false when the tree has none.
@@ -146,7 +140,7 @@ TdfsBrowseDirectoryDlg::~TdfsBrowseDirectoryDlg()
 
 void TdfsBrowseDirectoryDlg::SetSelection(const std::string& value)
 {
-    selection_ = IsFolder(value) ? WithSeparator(value) : value;
+    selection_ = IsFolder(value) ? IncludeTrailingSlash(value) : value;
     if (tree_ && !selection_.empty())
         tree_->SetSelection(selection_);
 }
@@ -297,7 +291,7 @@ void TdfsBrowseDirectoryDlg::Accept()
     std::string path = tree_->Selection();
     if (edit_ && !edit_->text().isEmpty()) {
         const std::string typed = edit_->text().toStdString();
-        path = typed.front() == '/' ? typed : WithSeparator(path) + typed;
+        path = typed.front() == '/' ? typed : JoinPath(path, typed);
         std::error_code ec;
         const bool exists =
             options_.count(bfIncludeFiles) ? std::filesystem::exists(path, ec) : IsFolder(path);
@@ -324,7 +318,7 @@ void TdfsBrowseDirectoryDlg::Finish(bool accepted)
         PCItemIdList list = tree_->GetSelectedItemIdList();
         imageIndex_ = list ? SystemImageList().IndexOf(list, false) : -1;
     }
-    selection_ = chosen_ ? WithSeparator(chosenPath_) : std::string();
+    selection_ = chosen_ ? JoinPath(chosenPath_, "") : std::string();
     if (dialog_)
         dialog_->deleteLater();
 }

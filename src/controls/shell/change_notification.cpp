@@ -1,5 +1,7 @@
 #include "controls/shell/change_notification.h"
 
+#include "platform/path_text.h"
+
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
@@ -17,11 +19,6 @@ namespace {
 constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                      IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
                                      IN_ONLYDIR | IN_DONT_FOLLOW;
-
-std::string Join(const std::string& dir, const std::string& name)
-{
-    return dir == "/" ? "/" + name : dir + "/" + name;
-}
 
 bool IsRealDirectory(const std::string& path)
 {
@@ -94,7 +91,7 @@ void TChangeNotification::AddSubtree(const std::string& dir)
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        const std::string child = Join(dir, name);
+        const std::string child = JoinPath(dir, name);
         if ((e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && IsRealDirectory(child))) && AddWatch(child, false))
             AddSubtree(child);
     }
@@ -107,7 +104,7 @@ unsigned TChangeNotification::StatusChange(const std::string& dir, const std::st
 {
     TFolderStatus& folder = status_[dir];
     struct stat st {};
-    if (::lstat(Join(dir, name).c_str(), &st) != 0) {
+    if (::lstat(JoinPath(dir, name).c_str(), &st) != 0) {
         folder.erase(name);
         return 0;
     }
@@ -161,8 +158,9 @@ bool TChangeNotification::Classify(int wd, std::uint32_t mask, const std::string
             else
                 StatusChange(folder, name);
         }
-        if (subtree_ && isDir && (mask & (IN_CREATE | IN_MOVED_TO)) && AddWatch(Join(folder, name), false))
-            AddSubtree(Join(folder, name));
+        const std::string child = JoinPath(folder, name);
+        if (subtree_ && isDir && (mask & (IN_CREATE | IN_MOVED_TO)) && AddWatch(child, false))
+            AddSubtree(child);
         return (filter_ & (isDir ? cnDirName : cnFileName)) != 0;
     }
     if (!NeedsStatus())

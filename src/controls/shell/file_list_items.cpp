@@ -3,6 +3,7 @@
 
 #include "controls/shell/file_list_texts.h"
 #include "controls/shell/file_utils.h"
+#include "platform/path_text.h"
 #include "platform/qt/shell/shell_namespace.h"
 
 #include <QDateTime>
@@ -283,9 +284,7 @@ std::string ParentLocation(const std::string& current)
         return kDesktop;
     if (current.empty() || current == "/" || IsMountRoot(current))
         return kDrives;
-    std::string path = current;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    const std::string path = WithoutTrailingSlashes(current);
     if (IsMountRoot(path))
         return kDrives;
     const std::string parent = fs::path(path).parent_path().string();

@@ -8,6 +8,7 @@
 #include "imagelib/parallel_ranges.h"
 #include "platform/dialogs.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/shell/trash.h"
@@ -108,18 +109,6 @@ TFileListViewDlg::TFileListViewDlg(QWidget* parent)
 }
 
 TFileListViewDlg::~TFileListViewDlg() = default;
-
-TFileListViewDlg::TFileStamp TFileListViewDlg::StampOf(const std::string& path)
-{
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error)
-        return {};
-    const auto time = fs::last_write_time(path, error);
-    if (error)
-        return {};
-    return {std::int64_t(size), std::int64_t(time.time_since_epoch().count())};
-}
 
 TDirectoryComboDlg* TFileListViewDlg::DirCombo() const
 {
@@ -225,8 +214,7 @@ bool TFileListViewDlg::SetDirectory(const std::string& value)
         std::error_code error;
         if (!fs::is_directory(target, error))
             return false;
-        while (target.size() > 1 && target.back() == '/')
-            target.pop_back();
+        target = WithoutTrailingSlashes(target);
     }
     // Folders compare exactly: names differing in case are different folders.
     if (target == directory_)
@@ -366,14 +354,14 @@ QIcon TFileListViewDlg::IconOf(const TFileListItem& item) const
     return item.IsFolder ? provider.icon(QFileIconProvider::Folder) : provider.icon(QFileIconProvider::File);
 }
 
-// A cached picture serves while its file keeps its size and time.
+// A cached picture serves while its file keeps its contents.
 QIcon TFileListViewDlg::ThumbnailIcon(const TFileListItem& item, int row,
                                       std::vector<TThumbnailRequest>& requests)
 {
     const std::string path = ItemPathOf(item);
-    const TFileStamp stamp = StampOf(path);
+    const TFileStamp stamp = FileStampOf(path);
     const auto cached = thumbnails_.find(path);
-    if (cached != thumbnails_.end() && cached->second.Stamp == stamp)
+    if (cached != thumbnails_.end() && cached->second.Stamp.SameContents(stamp))
         return cached->second.Icon;
     requests.push_back({row, path, stamp});
     return IconOf(item);

@@ -5,6 +5,7 @@
 
 #include "controls/shell/file_list_items.h"
 #include "controls/shell/file_list_texts.h"
+#include "platform/file_stamp.h"
 
 #include <QPointer>
 #include <QStandardItemModel>
@@ -107,12 +108,6 @@ private:
     bool HandleKey(int key);
     void StartDrag();
     QIcon IconOf(const TFileListItem& item) const;
-    // A file's size and modification time, to tell a cached picture stale.
-    struct TFileStamp {
-        std::int64_t Size = -1;
-        std::int64_t Modified = 0;
-        bool operator==(const TFileStamp&) const = default;
-    };
     struct TThumbnailRequest {
         int Row = 0;
         std::string Path;
@@ -122,7 +117,6 @@ private:
         TFileStamp Stamp;
         QIcon Icon;
     };
-    static TFileStamp StampOf(const std::string& path);
     // The cached picture, or the file's icon until a worker made the picture.
     QIcon ThumbnailIcon(const TFileListItem& item, int row, std::vector<TThumbnailRequest>& requests);
     void StartThumbnails(std::vector<TThumbnailRequest> requests);

@@ -2,13 +2,13 @@
 
 #include "platform/absolute_path.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 #include "platform/stream.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -143,7 +143,7 @@ int FileAttrOf(const std::string& name, const struct stat& st)
     int attr = StoredAttributes(name);
     if (!(st.st_mode & S_IWUSR))
         attr |= faReadOnly;
-    if (std::filesystem::path(name).filename().string().starts_with('.'))
+    if (NameOf(name).starts_with('.'))
         attr |= faHidden;
     if (S_ISDIR(st.st_mode))
         attr |= faDirectory;

@@ -3,6 +3,7 @@
 #include "controls/shell/file_change_thread.h"
 #include "controls/shell/shell_tree_node.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "platform/qt/name_text.h"
 #include "platform/qt/shell/item_prop.h"
 #include "platform/qt/shell/shell_namespace.h"
@@ -79,14 +80,6 @@ bool IsDirectory(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ParentPath(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
@@ -448,8 +441,7 @@ QTreeWidgetItem* TdfsSystemTreeView::FindNode(PCItemIdList list)
 PItemIdList TdfsSystemTreeView::ParseInRoot(std::string path)
 {
     QTreeWidgetItem* root = topLevelItem(0);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    path = WithoutTrailingSlashes(path);
     if (path.empty())
         return nullptr;
     if (rootFolder_ != rfDesktop && rootFolder_ != rfDrives && rootFolder_ != rfFileSystem) {
@@ -472,7 +464,7 @@ PItemIdList TdfsSystemTreeView::ParseInRoot(std::string path)
             return list;
         if (path == "/")
             return nullptr;
-        path = ParentPath(path);
+        path = FolderOf(path);
     }
     return nullptr;
 }
@@ -568,7 +560,7 @@ void TdfsSystemTreeView::WatchNode(QTreeWidgetItem* node)
         return;
     std::string path = GetPathFromIdList(data->Absolute.get());
     if (showFiles_ && IsRegularFile(path))
-        path = ParentPath(path);
+        path = FolderOf(path);
     if (path.empty())
         return;
     watchedNode_ = node;

@@ -5,6 +5,7 @@
 #include "imagelib/pg_exceptions.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/view/create_paint_pg_thread.h"
+#include "platform/path_text.h"
 #include "platform/qt/auto_size.h"
 
 #include <QApplication>
@@ -145,8 +146,7 @@ void TPGImage::LoadFromFile(const std::string& AFileName)
     FFileName.clear();
     TBusyCursor busy(FShowHourGlass);
     ReplacePixelGraphic(nullptr);
-    const std::size_t slash = AFileName.find_last_of('/');
-    if (AFileName.substr(slash == std::string::npos ? 0 : slash + 1).empty()) {
+    if (NameOf(AFileName).empty()) {
         Rearrange();
         return;
     }

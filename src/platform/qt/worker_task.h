@@ -30,6 +30,8 @@ public:
     public:
         // Step of Max done; raises EWorkStopped once the task is stopped.
         void Report(int Step, int Max);
+        // For a read's abort hook, which must not raise.
+        bool Stopped() const { return stopped_; }
         // Runs Call on the main thread and waits for it; raises
         // EWorkStopped when the task was stopped instead.
         void Synchronize(std::function<void()> Call);

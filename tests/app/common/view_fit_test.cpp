@@ -1,5 +1,7 @@
 #include "app/common/view_fit.h"
 
+#include "platform/number_text.h"
+
 #include <gtest/gtest.h>
 
 namespace lumeno {

@@ -2,6 +2,7 @@
 #include "app/files/file_transfer.h"
 #include "app/files/inc_rename.h"
 #include "controls/shell/file_utils.h"
+#include "platform/path_text.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures the thumbnail tests write with the library's own writers.
+// Pictures the thumbnail tests write with the library's own writers, and a
+// picture slow to draw.
 
 #include "imagelib/pixel_graphic.h"
+#include "support/metafile_builder.h"
 
 #include <string>
 
@@ -31,6 +33,22 @@ inline void WriteGradientImage(const std::string& path, int w, int h)
         }
     }
     image.SaveToFile(path);
+}
+
+// A 2000 x 1500 metafile of many large filled ellipses: seconds to draw,
+// however small the picture wanted.
+inline TBytes SlowMetafile()
+{
+    constexpr std::uint16_t setWindowExt = 0x020C, createBrush = 0x02FC, selectObject = 0x012D,
+                            ellipse = 0x0418;
+    TWMFBuilder shapes;
+    shapes.Words(setWindowExt, {1500, 2000}).Words(createBrush, {0, 0xFF, 0, 0}).Words(selectObject, {0});
+    for (int i = 0; i < 2000; ++i)
+        shapes.Words(ellipse, {1500 - i % 50, 2000 - i % 50, i % 50, i % 50});
+    TBytes bytes = PlaceableHeader(0, 0, 2000, 1500, 96);
+    const TBytes body = shapes.Build(1);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
 }
 
 } // namespace lumeno::test

@@ -4,7 +4,6 @@
 #include "imagelib/pixel_memory.h"
 #include "support/background_budget.h"
 #include "support/jpeg_builder.h"
-#include "support/metafile_builder.h"
 #include "support/test_env.h"
 #include "thumb_files.h"
 
@@ -124,21 +123,6 @@ TEST_F(ThumbnailLoader, WorkersShareTheBackgroundMemoryBudget)
     EXPECT_TRUE(loaded.empty());
 }
 
-// A 2000 x 1500 metafile of many large filled ellipses: seconds to draw.
-test::TBytes SlowMetafile()
-{
-    constexpr std::uint16_t setWindowExt = 0x020C, createBrush = 0x02FC, selectObject = 0x012D,
-                            ellipse = 0x0418;
-    test::TWMFBuilder shapes;
-    shapes.Words(setWindowExt, {1500, 2000}).Words(createBrush, {0, 0xFF, 0, 0}).Words(selectObject, {0});
-    for (int i = 0; i < 2000; ++i)
-        shapes.Words(ellipse, {1500 - i % 50, 2000 - i % 50, i % 50, i % 50});
-    test::TBytes bytes = test::PlaceableHeader(0, 0, 2000, 1500, 96);
-    const test::TBytes body = shapes.Build(1);
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
-
 // Stop, called on every folder change, waits for the files in work: their
 // reads, whatever the reader, end at once rather than after seconds.
 TEST_F(ThumbnailLoader, StopEndsTheReadsInWork)
@@ -146,7 +130,8 @@ TEST_F(ThumbnailLoader, StopEndsTheReadsInWork)
     const struct {
         const char* Name;
         test::TBytes Bytes;
-    } files[] = {{"scans.jpg", test::RepeatedScanJpeg(8192, 8192, 499)}, {"shapes.wmf", SlowMetafile()}};
+    } files[] = {{"scans.jpg", test::RepeatedScanJpeg(8192, 8192, 499)},
+                 {"shapes.wmf", test::SlowMetafile()}};
     TThumbnailLoader one(1);
     for (const auto& file : files) {
         SCOPED_TRACE(file.Name);

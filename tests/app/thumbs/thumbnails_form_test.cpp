@@ -10,6 +10,7 @@
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/pg_startup.h"
+#include "imagelib/pg_startup_qt.h"
 #include "screenshot.h"
 #include "support/fake_main_list_host.h"
 #include "support/recording_dialogs.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ constexpr int kWaitMs = 20000;
 
 class ThumbnailsForm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { PGStartup(); }
+    static void SetUpTestSuite() { PGStartupAllFormats(); }
     void SetUp() override
     {
         SetThumbnailSize(64);
@@ -394,6 +396,30 @@ TEST_F(ThumbnailsForm, EscStopsTheBatchAndSaysWhatItLeft)
     // Nothing waits any more: the window closes at once.
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+// Esc during a slow read ends the read at once: nothing of it is saved, and
+// it is no read error.
+TEST_F(ThumbnailsForm, EscEndsTheReadInWork)
+{
+    test::WriteFileBytes(dir.File("shapes.wmf"), test::SlowMetafile());
+    host.listMask = "*.wmf;";
+    form->ShowFolder(dir.Path().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->SLV2->Count() == 1; }, kWaitMs));
+    form->EscapePressed(); // the list's own load
+    dialogs.Reset();
+    SelectCaptions({"shapes.wmf"});
+    StartSaving(out.Path().string());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Panel(TfrmThumbnails::spProgress) == "1 of 1 : shapes.wmf"; }, kWaitMs));
+    QElapsedTimer stopping;
+    stopping.start();
+    form->EscapePressed();
+    EXPECT_LT(stopping.elapsed(), 500);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(SavedFiles(), 0);
+    EXPECT_EQ(Panel(TfrmThumbnails::spProgress), "0 of 1 thumbnails saved");
+    EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 TEST_F(ThumbnailsForm, SaveDialogAndFolderPickerLookRight)

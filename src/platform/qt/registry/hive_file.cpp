@@ -49,18 +49,12 @@ std::shared_ptr<THiveFile> THiveFile::Of(const std::string& FileName)
     return file;
 }
 
-bool THiveFile::TStamp::operator==(const TStamp& Other) const
-{
-    return Error == Other.Error && Device == Other.Device && Inode == Other.Inode && Size == Other.Size &&
-           Modified.tv_sec == Other.Modified.tv_sec && Modified.tv_nsec == Other.Modified.tv_nsec;
-}
-
 THiveFile::TStamp THiveFile::StampNow() const
 {
     struct stat st {};
     if (::stat(fileName_.c_str(), &st) != 0)
-        return {errno};
-    return {0, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+        return {errno, {}};
+    return {0, FileStampOf(st)};
 }
 
 void THiveFile::Refresh()

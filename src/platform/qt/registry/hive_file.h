@@ -7,11 +7,9 @@
 // be read is never replaced; a damaged one is kept aside as
 // "<file>.corrupt" (or ".corrupt.N") before its first change.
 
+#include "platform/file_stamp.h"
 #include "platform/qt/registry/ini_hive.h"
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,11 +46,11 @@ public:
 private:
     struct TStamp {
         int Error = 0;
-        dev_t Device = 0;
-        ino_t Inode = 0;
-        off_t Size = 0;
-        timespec Modified{};
-        bool operator==(const TStamp& Other) const;
+        TFileStamp File;
+        bool operator==(const TStamp& Other) const
+        {
+            return Error == Other.Error && File.SameContents(Other.File);
+        }
     };
 
     TStamp StampNow() const;

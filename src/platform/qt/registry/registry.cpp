@@ -1,9 +1,9 @@
 #include "platform/qt/registry/registry.h"
 
+#include "platform/number_text.h"
 #include "platform/qt/registry/hive_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -73,16 +73,6 @@ std::vector<std::string> SplitPath(const std::string& path)
         start = end + 1;
     }
     return parts;
-}
-
-bool ParseInt(const std::string& text, int& value)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && first != last;
 }
 
 } // namespace
@@ -298,10 +288,11 @@ int TRegistry::ReadInteger(const std::string& name)
     const std::vector<std::uint8_t> data = ReadData(name, found);
     if (!found)
         throw ERegistryException("Failed to get data for '" + name + "'");
-    int value = 0;
-    if (!ParseInt(std::string(data.begin(), data.end()), value))
+    const std::optional<int> value =
+        ParseNumber<int>(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (!value)
         throw ERegistryException("Invalid data type for '" + name + "'");
-    return value;
+    return *value;
 }
 
 void TRegistry::WriteInteger(const std::string& name, int value)

@@ -1,5 +1,6 @@
 #include "platform/qt/shell/item_prop.h"
 
+#include "platform/path_text.h"
 #include "platform/qt/shell/shell_context_menu.h"
 #include "platform/qt/shell/shell_namespace.h"
 #include "platform/qt/wait_cursor.h"
@@ -89,9 +90,8 @@ bool ItemMenuForPath(const std::string& path, const QPoint& point, QWidget* owne
 {
     TWaitCursor wait;
     std::shared_ptr<TShellFolder> desktop = GetDesktopFolder();
-    const std::size_t slash = path.find_last_of('/');
-    const std::string dir = slash == 0 ? "/" : path.substr(0, slash == std::string::npos ? 0 : slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string dir = FolderOf(path);
+    const std::string name = NameOf(path);
 
     std::shared_ptr<TShellFolder> folder;
     std::vector<TOwnedIdList> owned;

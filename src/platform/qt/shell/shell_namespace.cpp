@@ -1,6 +1,8 @@
 #include "platform/qt/shell/shell_namespace.h"
 
+#include "platform/absolute_path.h"
 #include "platform/move_no_replace.h"
+#include "platform/path_text.h"
 #include "platform/qt/shell/shell_context_menu.h"
 
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,21 +37,11 @@ TNamespaceRoots& Roots()
     return roots;
 }
 
-std::string Join(const std::string& dir, const std::string& name)
-{
-    return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
 // Lexically normal absolute path without a trailing separator; "" when the
 // path is not absolute.
 std::string NormalPath(const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
-        return {};
-    std::string normal = std::filesystem::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
+    return IsAbsolutePath(path) ? CleanPath(path) : std::string();
 }
 
 bool IsUnder(const std::string& path, const std::string& dir)
@@ -71,7 +62,7 @@ bool IsDirectory(const std::string& path)
 bool IsFolderType(const std::string& dir, const std::string& name, unsigned char type)
 {
     if (type == DT_LNK || type == DT_UNKNOWN)
-        return IsDirectory(Join(dir, name));
+        return IsDirectory(JoinPath(dir, name));
     return type == DT_DIR;
 }
 
@@ -85,7 +76,7 @@ std::string Canonical(const std::string& path)
 // lead into an endless tree.
 bool IsLoopingLink(const std::string& dir, const std::string& name)
 {
-    const std::string full = Join(dir, name);
+    const std::string full = JoinPath(dir, name);
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return false;
@@ -117,7 +108,7 @@ PItemIdList ParseRelative(const std::string& dir, const std::string& relative)
             continue;
         if (part == "..")
             return nullptr;
-        path = Join(path, part);
+        path = JoinPath(path, part);
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
             return nullptr;
@@ -200,8 +191,8 @@ public:
             error = "The name \"" + newName + "\" is not valid.";
             return nullptr;
         }
-        const std::string from = Join(dir_, ItemPayload(item));
-        const std::string to = Join(dir_, newName);
+        const std::string from = JoinPath(dir_, ItemPayload(item));
+        const std::string to = JoinPath(dir_, newName);
         // Never replace an existing item.
         if (const int code = RenameNoReplace(from, to)) {
             error = std::strerror(code);
@@ -217,7 +208,7 @@ protected:
         if (kind != ikEntryFolder && kind != ikEntryFile)
             return 0;
         const std::string name = ItemPayload(item);
-        const std::string full = Join(dir_, name);
+        const std::string full = JoinPath(dir_, name);
         struct stat lst {};
         if (::lstat(full.c_str(), &lst) != 0)
             return 0;
@@ -248,7 +239,7 @@ protected:
             return false;
         if ((flags & dnForParsing) && !(flags & dnInFolder)) {
             name.Type = TStrRet::srText;
-            name.Text = Join(dir_, ItemPayload(item));
+            name.Text = JoinPath(dir_, ItemPayload(item));
         } else {
             name.Type = TStrRet::srOffset;
             name.Offset = kPayloadOffset;
@@ -262,7 +253,7 @@ protected:
         const std::uint8_t kind = ItemKind(item);
         if ((kind != ikEntryFolder && kind != ikEntryFile) || IsLoopingLink(dir_, name))
             return nullptr;
-        const std::string full = Join(dir_, name);
+        const std::string full = JoinPath(dir_, name);
         if (!IsDirectory(full))
             return nullptr;
         TOwnedIdList absolute(ConcatItemIdLists(AbsoluteList(), item));
@@ -288,12 +279,6 @@ std::uint32_t RootFolderAttributes(const std::string& path, std::uint32_t mask)
     if ((mask & saHasSubfolder) && HasSubfolder(path))
         attributes |= saHasSubfolder;
     return attributes;
-}
-
-std::string BaseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Mount points, the Control Panel and the Printers.
@@ -355,12 +340,12 @@ protected:
         for (const auto& mount : Roots().Mounts)
             if (mount.Path == payload) {
                 name.Type = TStrRet::srWide;
-                name.Wide = QString::fromStdString(mount.Name.empty() ? BaseName(payload) : mount.Name)
+                name.Wide = QString::fromStdString(mount.Name.empty() ? NameOf(payload) : mount.Name)
                                 .toStdU16String();
                 return true;
             }
         name.Type = TStrRet::srText;
-        name.Text = BaseName(payload);
+        name.Text = NameOf(payload);
         return true;
     }
 
@@ -474,7 +459,7 @@ protected:
             name.Text = parsing ? Roots().Home : "Home";
             return true;
         case ikUserFolder:
-            name.Text = parsing ? ItemPayload(item) : BaseName(ItemPayload(item));
+            name.Text = parsing ? ItemPayload(item) : NameOf(ItemPayload(item));
             return true;
         case ikComputer:
             name.Text = "Computer";
@@ -750,7 +735,7 @@ std::string GetPathFromIdList(PCItemIdList absolute)
     for (item = NextItem(item); !IsEmptyItemIdList(item); item = NextItem(item)) {
         if (ItemKind(item) != ikEntryFolder && ItemKind(item) != ikEntryFile)
             return {};
-        path = Join(path, ItemPayload(item));
+        path = JoinPath(path, ItemPayload(item));
         hasPath = true;
     }
     return hasPath ? path : std::string();
