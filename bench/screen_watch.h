@@ -101,6 +101,46 @@ public:
         XFlush(display);
     }
 
+    // Where a client window whose title begins with Prefix lies on the
+    // screen, its client area; empty (zero size) when there is none.
+    struct TRect {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+    };
+    TRect WindowTitled(const std::string& Prefix) const
+    {
+        Display* display = Connection();
+        for (const unsigned long window : desktop_.Stacking()) {
+            char* name = nullptr;
+            const bool titled = XFetchName(display, window, &name) && name && std::string(name).rfind(Prefix, 0) == 0;
+            if (name)
+                XFree(name);
+            XWindowAttributes attributes{};
+            if (!titled || !XGetWindowAttributes(display, window, &attributes))
+                continue;
+            TRect rect{0, 0, attributes.width, attributes.height};
+            Window child = 0;
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.X, &rect.Y, &child);
+            return rect;
+        }
+        return {};
+    }
+
+    // A fingerprint of the screen's pixels in Rect (clipped to the screen),
+    // to tell when what is drawn there changes.
+    std::uint64_t Fingerprint(const TRect& Rect) const
+    {
+        if (!XShmGetImage(Connection(), DefaultRootWindow(Connection()), image_, 0, 0, AllPlanes))
+            return 0;
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int y = std::max(Rect.Y, 0); y < std::min(Rect.Y + Rect.Height, image_->height); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                image_->data + std::ptrdiff_t(y) * image_->bytes_per_line);
+            for (int x = std::max(Rect.X, 0); x < std::min(Rect.X + Rect.Width, image_->width); ++x)
+                hash = (hash ^ (row[x] & 0xFFFFFFu)) * 1099511628211ull;
+        }
+        return hash;
+    }
+
     // A left click at (X, Y) of the active window's client area: where the
     // window manager placed the window does not matter.
     bool ClickInActiveWindow(int X, int Y) const
@@ -244,6 +284,27 @@ public:
             if (server_.KeyPixels(Key) >= 400)
                 return MsSince(Since);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
+
+    // Milliseconds from Since until what is drawn in Rect last changed,
+    // once it has kept still for QuietMs (the time of the first look when it
+    // never changed); -1 when it still changes after AllowedMs.
+    double SettledAt(const TXServer::TRect& Rect, TClock::time_point Since, int QuietMs = 1500,
+                     int AllowedMs = 20000) const
+    {
+        std::uint64_t last = server_.Fingerprint(Rect);
+        double changed = MsSince(Since);
+        while (MsSince(Since) < AllowedMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const std::uint64_t now = server_.Fingerprint(Rect);
+            if (now != last) {
+                last = now;
+                changed = MsSince(Since);
+            } else if (MsSince(Since) - changed >= QuietMs) {
+                return changed;
+            }
         }
         return -1;
     }

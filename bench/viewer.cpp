@@ -2,10 +2,13 @@
 // 4000 x 3000 camera-like photo painted on the screen of a private X server
 // under a window manager, beside qimgv, feh and nsxiv in the same run (run the
 // benchmark under taskset to pin them all to the same CPUs), started from an
-// empty folder and from one of 10,000 files; stepping through large photos
-// with the keyboard. Then, inside the process: filling and sorting a list of
-// 10,000 files; stepping between large JPEGs.
+// empty folder and from one of 10,000 files, and on the first file of a
+// folder of 20 and of 50,000 files, with the time its whole list takes;
+// stepping through large photos with the keyboard. Then, inside the process:
+// filling and sorting a list of 10,000 files; stepping between large JPEGs.
+// LUMENO_BENCH_PROGRAM races another build of the program instead of this one.
 
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "bench_support.h"
 #include "imagelib/parallel_ranges.h"
@@ -17,7 +20,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -204,10 +206,35 @@ std::string LoadAverage()
     return one + " " + five + " " + fifteen;
 }
 
+// The program raced: this build's, or another build's (LUMENO_BENCH_PROGRAM),
+// to time an older version in the same period.
+std::string Program()
+{
+    const char* other = std::getenv("LUMENO_BENCH_PROGRAM");
+    return other && *other ? other : LUMENO_PROGRAM;
+}
+
 int Runs()
 {
     const char* runs = std::getenv("LUMENO_BENCH_RUNS");
     return runs ? std::max(1, std::atoi(runs)) : 11;
+}
+
+// False, and the benchmark skipped, when the private X server did not start.
+bool ServerRuns(benchmark::State& State, const TXServer& Server)
+{
+    if (!Server.Ok())
+        State.SkipWithError("Xvfb with openbox could not be started");
+    return Server.Ok();
+}
+
+// What a race timed, on which screen, and how busy the machine was.
+void PrintHeading(const std::string& What, const TXServer& Server, const std::string& LoadBefore)
+{
+    std::printf("%s, %d runs each after one to warm up, in turn\n", What.c_str(), Runs());
+    std::printf("  screen %dx%d on %s under openbox; CPUs available: %d; load average before %s, after %s\n",
+                Server.Width(), Server.Height(), Server.Name().c_str(), AvailableCpus(), LoadBefore.c_str(),
+                LoadAverage().c_str());
 }
 
 void PrintRace(const std::vector<TContender>& Race)
@@ -238,10 +265,8 @@ void PrintRatio(benchmark::State& State, const std::string& Counter, const std::
 void StartToPhotoPainted(benchmark::State& state)
 {
     TXServer server;
-    if (!server.Ok()) {
-        state.SkipWithError("Xvfb with openbox could not be started");
+    if (!ServerRuns(state, server))
         return;
-    }
     // Before making the photo and the 10,000 files weighs on it.
     const std::string loadBefore = LoadAverage();
     const std::string photo = KeyedPhoto(KeyedPhotoFolder("viewer_photo") / "photo.jpg", PhotoKeys[0], 0);
@@ -252,8 +277,8 @@ void StartToPhotoPainted(benchmark::State& state)
         return std::make_unique<TSession>(bench::TempPath("viewer_home_" + Name));
     };
     std::vector<TContender> race;
-    race.push_back({"lumeno", {LUMENO_PROGRAM, photo}, empty.string(), session("lumeno"), {}});
-    race.push_back({"lumeno from 10,000 files", {LUMENO_PROGRAM, photo}, crowded, session("lumeno_crowded"), {}});
+    race.push_back({"lumeno", {Program(), photo}, empty.string(), session("lumeno"), {}});
+    race.push_back({"lumeno from 10,000 files", {Program(), photo}, crowded, session("lumeno_crowded"), {}});
     for (const std::vector<std::string>& peer : {std::vector<std::string>{"qimgv", photo},
                                                  std::vector<std::string>{"feh", "-.", photo},
                                                  std::vector<std::string>{"nsxiv", photo}})
@@ -269,10 +294,7 @@ void StartToPhotoPainted(benchmark::State& state)
             for (TContender& c : race)
                 c.Run(server, true);
     }
-    std::printf("spawn -> photo painted (ms), %d runs each after one to warm up, in turn\n", Runs());
-    std::printf("  screen %dx%d on %s under openbox; CPUs available: %d; load average before %s, after %s\n",
-                server.Width(), server.Height(), server.Name().c_str(), AvailableCpus(), loadBefore.c_str(),
-                LoadAverage().c_str());
+    PrintHeading("spawn -> photo painted (ms)", server, loadBefore);
     std::printf("  photo %s: 4000 x 3000, %.2f MB\n", photo.c_str(), double(fs::file_size(photo)) / 1e6);
     PrintRace(race);
     const TSamples& ours = race[0].Samples;
@@ -293,6 +315,130 @@ void StartToPhotoPainted(benchmark::State& state)
 }
 BENCHMARK(StartToPhotoPainted)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// A folder of Count files: the camera-like photo, first in every program's
+// order, then small JPEGs. All are links to two files: the folder is what
+// is timed, not the disk.
+std::string PhotoFolder(int Count)
+{
+    const fs::path folder = bench::TempPath("viewer_folder_" + std::to_string(Count));
+    const fs::path done = folder.string() + ".done";
+    if (fs::exists(done))
+        return folder.string();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto name = [](int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "img_%05d.jpg", i);
+        return std::string(text);
+    };
+    fs::create_hard_link(KeyedPhoto(KeyedPhotoFolder("viewer_photo") / "photo.jpg", PhotoKeys[0], 0),
+                         folder / name(0));
+    PGStartupAllFormats();
+    TPixelGraphic small;
+    small.SetDimensions(16, 16, pf24Bit);
+    small.SaveToFile((folder / name(1)).string());
+    for (int i = 2; i < Count; ++i)
+        fs::create_hard_link(folder / name(1), folder / name(i));
+    std::ofstream(done) << "1";
+    return folder.string();
+}
+
+// Where the main window's file count is drawn: the status bar's second
+// panel, at the foot of the window as the program lays it out.
+TXServer::TRect CountPanel(const TXServer& Server)
+{
+    const TXServer::TRect window = Server.WindowTitled("Lumeno");
+    if (window.Width == 0)
+        return {};
+    return {window.X + 28, window.Y + window.Height - 17, 74, 13};
+}
+
+// Lumeno's runs in one folder: the photo painted, the whole list shown, and
+// the peak memory once it is.
+struct TListRuns {
+    TSamples Photo;
+    TSamples List;
+};
+
+void RunLumenoInFolder(const TXServer& Server, const std::string& Photo, const std::string& Folder,
+                       const TSession& Session, TListRuns* Runs)
+{
+    TViewerProcess viewer(Server, {Program(), Photo}, Folder, Session);
+    const double photo = viewer.WaitFor(PhotoKeys[0], viewer.Started());
+    const double list = photo < 0 ? -1 : viewer.SettledAt(CountPanel(Server), viewer.Started());
+    if (!Runs)
+        return;
+    const long peak = viewer.PeakKb();
+    Runs->Photo.Add(photo, peak);
+    Runs->List.Add(list, peak);
+}
+
+// Spawn -> photo painted, started on the first file of a folder of 20 and
+// of 50,000 files, for Lumeno also spawn -> its whole list shown (the file
+// count drawn for the last time) and the memory the folder's files cost;
+// qimgv reads the folder before it paints, so its photo painted is when it
+// has indexed the folder.
+void StartInFolderOfFiles(benchmark::State& state)
+{
+    TXServer server;
+    if (!ServerRuns(state, server))
+        return;
+    const std::string loadBefore = LoadAverage();
+    const std::vector<int> sizes = {20, 50000};
+    std::vector<std::string> folders, photos;
+    for (const int size : sizes) {
+        folders.push_back(PhotoFolder(size));
+        photos.push_back(folders.back() + "/img_00000.jpg");
+    }
+    std::vector<TListRuns> ours(sizes.size());
+    std::vector<std::unique_ptr<TSession>> sessions;
+    std::vector<TContender> peers;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        sessions.push_back(std::make_unique<TSession>(bench::TempPath("viewer_home_folder_" + std::to_string(sizes[i]))));
+        const std::string count = std::to_string(sizes[i]);
+        for (const std::vector<std::string>& peer :
+             {std::vector<std::string>{"qimgv", photos[i]},
+              std::vector<std::string>{"feh", "-.", "--start-at", photos[i], folders[i]},
+              std::vector<std::string>{"nsxiv", "-r", folders[i]}})
+            if (bench::HaveTool(peer[0]))
+                peers.push_back({peer[0] + " in " + count, peer, folders[i],
+                                 std::make_unique<TSession>(bench::TempPath("viewer_home_" + peer[0])), {}});
+    }
+    for (auto _ : state) {
+        for (int round = -1; round < Runs(); ++round) {
+            // The first run after another program's is the slower: each
+            // folder goes first in every other round.
+            for (std::size_t j = 0; j < sizes.size(); ++j) {
+                const std::size_t i = round % 2 ? sizes.size() - 1 - j : j;
+                RunLumenoInFolder(server, photos[i], folders[i], *sessions[i], round < 0 ? nullptr : &ours[i]);
+            }
+            for (TContender& c : peers)
+                c.Run(server, round >= 0);
+        }
+    }
+    PrintHeading("started on the first file of a folder (ms)", server, loadBefore);
+    std::vector<TContender> table;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string count = std::to_string(sizes[i]);
+        table.push_back({"lumeno photo in " + count, {Program(), photos[i]}, folders[i], nullptr, ours[i].Photo});
+        table.push_back({"lumeno whole list in " + count, {Program(), photos[i]}, folders[i], nullptr, ours[i].List});
+    }
+    for (TContender& c : peers)
+        table.push_back({c.Label, c.Argv, c.Folder, nullptr, c.Samples});
+    PrintRace(table);
+    PrintRatio(state, "photo_50000_over_20", "lumeno photo in 50,000 / in 20 (target 1.05)", ours[1].Photo.Median(),
+               ours[0].Photo.Median());
+    for (const TContender& c : peers)
+        if (c.Argv[0] == "qimgv" && c.Folder == folders[1])
+            PrintRatio(state, "list_50000_over_qimgv", "lumeno whole list in 50,000 / qimgv in 50,000 (target 1)",
+                       ours[1].List.Median(), c.Samples.Median());
+    const double grownKb = (TSamples::Median(ours[1].List.PeakMb) - TSamples::Median(ours[0].List.PeakMb)) * 1024;
+    state.counters["kb_per_file"] = grownKb / (sizes[1] - sizes[0]);
+    std::printf("  lumeno's peak memory grows by %.3f KB per file (target 0.5)\n", grownKb / (sizes[1] - sizes[0]));
+    std::fflush(stdout);
+}
+BENCHMARK(StartInFolderOfFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // Where the file list's first row is in the main window's client area as
 // the program lays it out on first start.
 constexpr int FirstFileX = 35, FirstFileY = 182;
@@ -305,15 +451,13 @@ constexpr int FirstFileX = 35, FirstFileY = 182;
 void StepThroughPhotos(benchmark::State& state)
 {
     TXServer server;
-    if (!server.Ok()) {
-        state.SkipWithError("Xvfb with openbox could not be started");
+    if (!ServerRuns(state, server))
         return;
-    }
     const fs::path folder = KeyedPhotoFolder("viewer_stepping");
     for (int i = 0; i < 5; ++i)
         KeyedPhoto(folder / ("step" + std::to_string(i) + ".jpg"), PhotoKeys[i], i + 1);
     TSession session(bench::TempPath("viewer_home_stepping"));
-    const std::vector<std::string> argv = {LUMENO_PROGRAM, (folder / "step0.jpg").string()};
+    const std::vector<std::string> argv = {Program(), (folder / "step0.jpg").string()};
     for (auto _ : state) {
         for (const auto& [label, lookMs] : {std::pair{"steady", 600}, std::pair{"fast", 100}}) {
             TSamples steps, first;
@@ -376,6 +520,8 @@ void FillAndSort(benchmark::State& state)
     for (auto _ : state) {
         best = std::min(best, bench::BestMs(1, [&] {
             form.FillFileList(form.SLV1, folder, nullptr, form.FileMask());
+            while (form.SLV1->Filling())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             form.SLV1ColumnClick(column);
         }));
     }

@@ -2,6 +2,7 @@
 
 #include "app/common/view_fit.h"
 #include "controls/shell/file_masks.h"
+#include "platform/number_text.h"
 
 #include <QString>
 
@@ -49,7 +50,8 @@ std::string BuildFileMask(const TFileTypeFlags& Flags)
     return mask;
 }
 
-std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask)
+std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask,
+                                      const std::function<void()>& Check)
 {
     const std::vector<std::string> patterns = SplitMask(Mask);
     std::vector<std::vector<TFileRow>> groups(patterns.size());
@@ -60,7 +62,9 @@ std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::stri
     if (!dir || patterns.empty())
         return {};
     const int dirFd = dirfd(dir.get());
-    while (const dirent* entry = readdir(dir.get())) {
+    for (unsigned seen = 1; const dirent* entry = readdir(dir.get()); ++seen) {
+        if (Check && seen % 256 == 0)
+            Check();
         const char* name = entry->d_name;
         if (name[0] == '.')
             continue;
@@ -74,7 +78,7 @@ std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::stri
         struct stat st {};
         if (fstatat(dirFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        groups[group].push_back({name, st.st_size / 1024 + 1, ShowExt(name), std::int64_t(st.st_mtim.tv_sec)});
+        groups[group].push_back({name, KiloBytes(st.st_size), ShowExt(name), std::int64_t(st.st_mtim.tv_sec)});
     }
     std::vector<TFileRow> rows;
     for (auto& group : groups)
@@ -108,6 +112,15 @@ std::vector<int> SortOrder(const std::vector<TFileRow>& Rows, int Column, bool A
         return Ascending ? c < 0 : c > 0;
     });
     return order;
+}
+
+std::vector<TFileRow> SortedRows(std::vector<TFileRow> Rows, int Column, bool Ascending)
+{
+    std::vector<TFileRow> sorted;
+    sorted.reserve(Rows.size());
+    for (const int index : SortOrder(Rows, Column, Ascending))
+        sorted.push_back(std::move(Rows[std::size_t(index)]));
+    return sorted;
 }
 
 int DeleteSuccessor(const std::vector<bool>& Selected)

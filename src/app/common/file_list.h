@@ -6,6 +6,7 @@
 #include "app/common/settings_store.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,18 @@ std::string BuildFileMask(const TFileTypeFlags& Flags);
 // The ordinary files of a folder (regular files or links to them, names not
 // starting with '.') matching the ';'-terminated patterns of the mask,
 // grouped by pattern in mask order; a trailing pattern without ';' is not
-// used. An unreadable folder gives none.
-std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask);
+// used. An unreadable folder gives none. Between entries it calls Check
+// now and then: a reading that is to stop raises from there.
+std::vector<TFileRow> ListFolderFiles(const std::string& Folder, const std::string& Mask,
+                                      const std::function<void()>& Check = {});
 
 // The rows' order for sort column 0..3 (name, size, type, modified; names
 // without regard to case): indexes into Rows. Equal sizes keep their order,
 // equal times are ordered by name; descending reverses the sense. Any other
 // column keeps the order.
 std::vector<int> SortOrder(const std::vector<TFileRow>& Rows, int Column, bool Ascending);
+// The rows themselves in that order.
+std::vector<TFileRow> SortedRows(std::vector<TFileRow> Rows, int Column, bool Ascending);
 
 // The item to make current after deleting the selected ones: the last
 // unselected item before the first selected one, else the first unselected

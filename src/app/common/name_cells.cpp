@@ -10,8 +10,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 64;
-
 QVariant NameData(const std::string& Name)
 {
     return QByteArray::fromStdString(Name);
@@ -27,34 +25,34 @@ std::string BytesOf(const QVariant& Data)
 void SetNameCell(QTreeWidgetItem& Item, int Column, const std::string& Name)
 {
     Item.setText(Column, NameText(Name));
-    Item.setData(Column, kNameRole, NameData(Name));
+    Item.setData(Column, NameCellRole, NameData(Name));
 }
 
 void SetNameCell(QStandardItem& Item, const std::string& Name)
 {
     Item.setText(NameText(Name));
-    Item.setData(NameData(Name), kNameRole);
+    Item.setData(NameData(Name), NameCellRole);
 }
 
 void SetNameCell(QListWidgetItem& Item, const std::string& Name)
 {
     Item.setText(NameText(Name));
-    Item.setData(kNameRole, NameData(Name));
+    Item.setData(NameCellRole, NameData(Name));
 }
 
 std::string NameCell(const QTreeWidgetItem& Item, int Column)
 {
-    return BytesOf(Item.data(Column, kNameRole));
+    return BytesOf(Item.data(Column, NameCellRole));
 }
 
 std::string NameCell(const QModelIndex& Index)
 {
-    return BytesOf(Index.data(kNameRole));
+    return BytesOf(Index.data(NameCellRole));
 }
 
 std::string NameCell(const QListWidgetItem& Item)
 {
-    return BytesOf(Item.data(kNameRole));
+    return BytesOf(Item.data(NameCellRole));
 }
 
 QTreeWidgetItem* FindNameRow(const QTreeWidget& List, const std::string& Name)

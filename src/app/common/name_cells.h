@@ -4,6 +4,8 @@
 // still lead to their own files, and one that is no UTF-8 leads to itself.
 // Every action takes the bytes from here, never the cell's text.
 
+#include <QtCore/qnamespace.h>
+
 #include <string>
 
 class QListWidgetItem;
@@ -13,6 +15,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace lumeno {
+
+// The role under which a cell serves its name's bytes (a QByteArray): a
+// model of names serves it too, and NameCell reads it from any index.
+inline constexpr int NameCellRole = Qt::UserRole + 64;
 
 void SetNameCell(QTreeWidgetItem& Item, int Column, const std::string& Name);
 void SetNameCell(QStandardItem& Item, const std::string& Name);

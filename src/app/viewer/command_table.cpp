@@ -5,12 +5,12 @@
 #include "app/editor/frm_acquire.h"
 #include "app/sheet/frm_thumb_edit.h"
 #include "app/viewer/about_form.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
 #include "controls/media/preview_printer.h"
 
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -28,8 +28,8 @@ void ShowTool(QWidget* Window)
 std::vector<TCommand> CommandTable(TForm1& F)
 {
     // The popup's commands on the selected files.
-    const auto one = [&F] { return F.SLV1->selectedItems().size() == 1; };
-    const auto any = [&F] { return !F.SLV1->selectedItems().isEmpty(); };
+    const auto one = [&F] { return F.SLV1->SelectedRows().size() == 1; };
+    const auto any = [&F] { return !F.SLV1->SelectedRows().empty(); };
     const auto edit = [&F] { F.InLumeno1Click(); };
     const auto externalEdit = [&F] { MainEditWithExternalEditor(F); };
     const auto rename = [&F] { MainRenameFile(F); };

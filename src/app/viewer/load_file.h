@@ -85,6 +85,9 @@ public:
     // Drops what was read ahead, but for the current file (the list shows
     // another folder).
     void DropReadAhead();
+    // Reads the file after the current one ahead, unless it is read already
+    // (the list may know it only after the file is shown).
+    void ReadAhead();
 
     const std::string& Path() const { return path_; }
     TShowKind Kind() const { return kind_; }
@@ -118,7 +121,6 @@ private:
     // The current file read on the main thread.
     TPicture ReadHere(QSize Panel, const TFileStamp& Now);
     void Hold(TPicture Picture);
-    void ReadAhead();
     // A still shown larger than it was read is read whole.
     void ReadWholeIfEnlarged();
     void ReadWhole();

@@ -4,7 +4,9 @@
 #include "app/common/window_holder.h"
 #include "app/editor/editor_host.h"
 #include "app/editor/frm_acquire.h"
+#include "app/viewer/after_first_paint.h"
 #include "app/viewer/app_icon.h"
+#include "app/viewer/file_list_model.h"
 #include "app/viewer/file_list_view.h"
 #include "app/viewer/picture_box.h"
 #include "app/viewer/screen_cursors.h"
@@ -34,10 +36,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace lumeno {
 
@@ -163,30 +165,24 @@ void TForm1::BuildPanes()
     LeftBottom = NamedWidget(LeftSplitter, "LeftBottom");
     auto* bottom = new QVBoxLayout(LeftBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
-    auto* list = new TFileListView(LeftBottom);
-    list->FolderOf = [this] { return listedFolder_; };
-    list->Tag = 1;
-    SLV1 = list;
+    SLV1 = new TFileListView(LeftBottom);
+    SLV1->Model().Tag = 1;
     SLV1->setObjectName("SLV1");
     SLV1->setRootIsDecorated(false);
     SLV1->setUniformRowHeights(true);
     SLV1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SLV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SLV1->setDragEnabled(true);
-    SLV1->setColumnCount(4);
-    SLV1->setHeaderLabels({"Name (Images)", "Size (KB)", "Type", "Modified"});
     SLV1->header()->setSectionsClickable(true);
     SLV1->header()->setSortIndicatorShown(false);
-    SLV1->setColumnWidth(0, 160);
-    SLV1->setColumnWidth(1, 60);
-    SLV1->setColumnWidth(3, 140);
-    for (int c = 1; c < 4; ++c)
-        SLV1->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    SLV1->setColumnWidth(TFileListModel::colName, 160);
+    SLV1->setColumnWidth(TFileListModel::colSize, 60);
+    SLV1->setColumnWidth(TFileListModel::colModified, 140);
     SLV1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SLV1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(SLV1->viewport()->mapToGlobal(p)); });
-    connect(SLV1, &QTreeWidget::itemSelectionChanged, this, &TForm1::SLV1Change);
-    connect(SLV1, &QTreeWidget::itemDoubleClicked, this, [this] { SLV1DblClick(); });
+    connect(SLV1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::SLV1Change);
+    connect(SLV1, &QAbstractItemView::doubleClicked, this, [this] { SLV1DblClick(); });
     connect(SLV1->header(), &QHeaderView::sectionClicked, this, &TForm1::SLV1ColumnClick);
     bottom->addWidget(SLV1);
 
@@ -328,29 +324,47 @@ void TForm1::FormShow()
 
 void TForm1::OpenStartFolder()
 {
-    const auto open = [this](const std::string& folder) {
-        STV1->SetSelection(folder);
-        // Selecting it in the tree has usually listed it already.
-        if (folder != listedFolder_) {
-            FillFileList(SLV1, folder, SB1, fileMask_);
-            SortFileList(SLV1);
-        }
-    };
     if (startFile_.empty()) {
         std::string folder = settings_.ReadString("Directory");
         if (folder == "c:\\" || folder == "C:\\")
             folder = SettingDefault("Directory");
         // A bare name would list the working folder's namesake.
         std::error_code ec;
-        if (IsAbsolutePath(folder) && std::filesystem::is_directory(folder, ec))
-            open(folder);
+        if (!IsAbsolutePath(folder) || !std::filesystem::is_directory(folder, ec))
+            return;
+        STV1->SetSelection(folder);
+        // Selecting it in the tree has usually listed it already.
+        if (folder != ListedFolder())
+            FillFileList(SLV1, folder, SB1, fileMask_);
         return;
     }
+    // The picture asked for is on screen first, then its folder's files
+    // (the argument's own folder, even when the tree cannot select it), and
+    // then the tree selects it.
     const std::string folder = FolderOf(startFile_);
-    // The argument's own folder, even when the tree could not select it;
-    // current before it is listed, so its picture read ahead is kept.
-    ShowFile(IncludeBackslash(folder) + NameOf(startFile_));
-    open(folder);
+    const std::string path = IncludeBackslash(folder) + NameOf(startFile_);
+    // Current before its folder is listed, so its picture read ahead is kept.
+    ShowFile(path);
+    SLV1->HoldReading(true);
+    treeFollows_ = folder;
+    FillFileList(SLV1, folder, SB1, fileMask_);
+    TAfterFirstPaint::Run(*this, [this] {
+        SLV1->HoldReading(false);
+        SLV1->WhenFilled([this] {
+            repaint();
+            FollowInTree();
+        });
+    });
+    // Its row, once listed, is where the keys step on from: they go to the
+    // list from the start.
+    SLV1->setFocus();
+    SelectFileInList(path);
+}
+
+void TForm1::FollowInTree()
+{
+    if (!treeFollows_.empty())
+        STV1->SetSelection(std::exchange(treeFollows_, {}));
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)
@@ -365,6 +379,8 @@ void TForm1::FormClose()
     Timer1->stop();
     AVIPlay1->SetActive(false);
     PGImage1->hide();
+    // The tree catches up with the list before its folder is stored.
+    FollowInTree();
     WriteGeometry();
 }
 
@@ -401,9 +417,9 @@ void TForm1::WriteSetting(const std::string& Key, const std::string& Name, const
     TSettingsStore(Key).WriteSetting(Name, Value);
 }
 
-bool TForm1::OneSelected(QTreeWidget* List)
+bool TForm1::OneSelected(const TFileListView* List)
 {
-    return List->selectedItems().size() == 1;
+    return List->SelectedRows().size() == 1;
 }
 
 std::string TForm1::Folder() const
@@ -411,37 +427,47 @@ std::string TForm1::Folder() const
     return STV1->Selection();
 }
 
-std::string TForm1::ItemPath(const QTreeWidgetItem* Item) const
+const std::string& TForm1::ListedFolder() const
 {
-    return ItemPath(NameCell(*Item, 0));
+    return SLV1->Model().Folder();
+}
+
+std::string TForm1::RowPath(int Row) const
+{
+    return ItemPath(SLV1->Model().Row(Row).Name);
 }
 
 std::string TForm1::ItemPath(const std::string& Name) const
 {
     // The folder the list shows: the tree may already have moved on.
-    return IncludeBackslash(listedFolder_) + Name;
+    return IncludeBackslash(ListedFolder()) + Name;
+}
+
+std::string TForm1::SelectedPath() const
+{
+    const std::vector<int> rows = SLV1->SelectedRows();
+    return rows.size() == 1 ? RowPath(rows.front()) : std::string();
 }
 
 void TForm1::SelectFileInList(const std::string& Path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(Path, ec))
-        return;
-    SLV1->clearSelection();
-    QTreeWidgetItem* item = FindNameRow(*SLV1, NameOf(Path));
-    if (!item)
-        return;
-    SLV1->setCurrentItem(item);
-    item->setSelected(true);
-    SLV1->scrollToItem(item);
-    SLV1->setFocus();
+    SLV1->WhenFilled([this, Path] {
+        std::error_code ec;
+        if (!std::filesystem::exists(Path, ec))
+            return;
+        SLV1->clearSelection();
+        const int row = SLV1->Model().Find(NameOf(Path));
+        if (row < 0)
+            return;
+        SLV1->SelectRow(row);
+        SLV1->setFocus();
+    });
 }
 
 void TForm1::Update1Click()
 {
     sortColumn_ = 0;
-    FillFileList(SLV1, listedFolder_, SB1, fileMask_);
-    SortFileList(SLV1);
+    FillFileList(SLV1, ListedFolder(), SB1, fileMask_);
 }
 
 QAction* TForm1::Command(const char* Name) const

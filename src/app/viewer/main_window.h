@@ -22,8 +22,6 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace lumeno {
@@ -34,6 +32,7 @@ class TDCAVIPlay;
 class TdfsStatusBar;
 class TdfsSystemTreeView;
 class TEditorHost;
+class TFileListView;
 class TGIFImage;
 class TPGImage;
 class TPictureBox;
@@ -51,18 +50,22 @@ public:
 
     // Shared routines of the program's windows.
     static std::string IncludeBackslash(const std::string& Path);
-    void FillFileList(QTreeWidget* List, const std::string& Folder, TdfsStatusBar* StatusBar,
+    // Lists the folder's files matching the mask in the list's sort order,
+    // read on a worker: the rows, and the count in the status bar, come
+    // once they are read (the list runs what waits for them then).
+    void FillFileList(TFileListView* List, const std::string& Folder, TdfsStatusBar* StatusBar,
                       const std::string& Mask);
     void ShowFile(const std::string& Path);
     std::string ReadSetting(const std::string& Key, const std::string& Name, const std::string& Default) const;
     void WriteSetting(const std::string& Key, const std::string& Name, const std::string& Value) const;
-    static bool OneSelected(QTreeWidget* List);
+    static bool OneSelected(const TFileListView* List);
+    // Selects the file's row once the rows under way have arrived.
     void SelectFileInList(const std::string& Path);
     // A listed file now goes by another name: the file shown, and its
     // name in the status bar, follow.
     void FileRenamed(const std::string& From, const std::string& To);
     void Update1Click();
-    void SortFileList(QTreeWidget* List);
+    void SortFileList(TFileListView* List);
     void FitImageToPanel();
     void BuildFileMask();
     void LoadBookmarks();
@@ -89,11 +92,13 @@ public:
     TLoadFile& Loader() { return *loader_; }
     const TLoadFile& Loader() const { return *loader_; }
     // The folder whose files the list shows.
-    const std::string& ListedFolder() const { return listedFolder_; }
+    const std::string& ListedFolder() const;
     // The path of a file of the list: the listed folder with a slash, then
-    // the file's name, as the file system's bytes (an item's, or one given).
-    std::string ItemPath(const QTreeWidgetItem* Item) const;
+    // the file's name, as the file system's bytes (a row's, or one given).
+    std::string RowPath(int Row) const;
     std::string ItemPath(const std::string& Name) const;
+    // The path of the one selected row; "" unless exactly one is selected.
+    std::string SelectedPath() const;
     QAction* Command(const char* Name) const;
     void EnableCommand(const char* Name, bool Enabled);
     const TCommands& Commands() const { return *commands_; }
@@ -125,7 +130,7 @@ public:
     QWidget* LeftTop = nullptr;
     QWidget* LeftBottom = nullptr;
     TdfsSystemTreeView* STV1 = nullptr;
-    QTreeWidget* SLV1 = nullptr;
+    TFileListView* SLV1 = nullptr;
     QWidget* RightMain = nullptr;
     TPictureBox* Image1 = nullptr;
     TGIFImage* GIFImage1 = nullptr;
@@ -205,6 +210,9 @@ private:
     void ReadGeometry();
     void WriteGeometry();
     void OpenStartFolder();
+    // Selects in the tree the start file's folder, which the tree follows
+    // once the folder's files are on screen (or the window closes first).
+    void FollowInTree();
     void SelectAfterDeletion(const TAfterDeletion& After);
     // Selects the listed captions; the first becomes the list's current item.
     void SelectCaptions(const std::vector<std::string>& Captions);
@@ -219,7 +227,8 @@ private:
     std::unique_ptr<TCommands> commands_;
     std::string fileMask_;
     std::string startFile_;
-    std::string listedFolder_;
+    // The start file's folder, while the tree has yet to select it.
+    std::string treeFollows_;
     std::vector<std::string> bookmarks_;
     int sortColumn_ = 0;
     bool sortAscending_ = true;

@@ -6,11 +6,11 @@
 #include "app/thumbs/exif_form.h"
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/glimpset_form.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/qt/name_text.h"
-
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -26,9 +26,8 @@ public:
         std::vector<std::string> paths;
         if (!HasFileList())
             return paths;
-        const QTreeWidget* list = Form1()->SLV1;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            paths.push_back(Form1()->ItemPath(list->topLevelItem(i)));
+        for (int row = 0; row < Form1()->SLV1->Model().Count(); ++row)
+            paths.push_back(Form1()->RowPath(row));
         return paths;
     }
 

@@ -2,6 +2,7 @@
 // command table.
 
 #include "app/viewer/command_table.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 
 #include <QAbstractItemView>

@@ -15,6 +15,7 @@
 #include "app/thumbs/file_prop_form.h"
 #include "app/thumbs/glimpset_form.h"
 #include "app/thumbs/thumbnails_form.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_album_host.h"
 #include "app/viewer/main_window_links.h"
@@ -32,27 +33,16 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace lumeno {
 
 namespace {
 
-// The path of the one selected item of the main list, or "".
-std::string SelectedPath(TForm1& Form)
-{
-    const QList<QTreeWidgetItem*> selected = Form.SLV1->selectedItems();
-    return selected.size() == 1 ? Form.ItemPath(selected.front()) : std::string();
-}
-
 std::vector<std::string> SelectedPaths(TForm1& Form)
 {
     std::vector<std::string> paths;
-    for (int i = 0; i < Form.SLV1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = Form.SLV1->topLevelItem(i);
-        if (item->isSelected())
-            paths.push_back(Form.ItemPath(item));
-    }
+    for (const int row : Form.SLV1->SelectedRows())
+        paths.push_back(Form.RowPath(row));
     return paths;
 }
 
@@ -127,7 +117,7 @@ void LinkDesktopWindows(TForm1& Form)
 
 void MainSetWallpaper(TForm1& Form, TWallpaperCommand Command)
 {
-    const std::string path = SelectedPath(Form);
+    const std::string path = Form.SelectedPath();
     if (Command != TWallpaperCommand::Remove && path.empty())
         return;
     // One setter for the program's life; its worker ends before the
@@ -157,7 +147,7 @@ void MainCopyToClipboard(TForm1& Form)
 
 void MainEditWithExternalEditor(TForm1& Form)
 {
-    const std::string path = SelectedPath(Form);
+    const std::string path = Form.SelectedPath();
     if (path.empty())
         return;
     EditWithExternalEditor(path, TSettingsStore(), StartDetached, [] { MainSetPreferences(); });
@@ -198,7 +188,7 @@ void MainThumbnailExplorer(TForm1& Form)
 
 void MainExifData(TForm1& Form)
 {
-    const std::string path = SelectedPath(Form);
+    const std::string path = Form.SelectedPath();
     if (path.empty())
         return;
     ShowBeside(*frmEXIF(), &Form);
@@ -207,7 +197,7 @@ void MainExifData(TForm1& Form)
 
 void MainImageProperties(TForm1& Form)
 {
-    const std::string path = SelectedPath(Form);
+    const std::string path = Form.SelectedPath();
     if (!path.empty())
         ShowImageProperties(path);
 }

@@ -10,6 +10,8 @@
 #include "app/files/file_commands.h"
 #include "app/files/frm_inc_rename.h"
 #include "app/thumbs/file_prop_form.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "controls/shell/system_tree_view.h"
@@ -18,7 +20,6 @@
 #include "platform/qt/window_placement.h"
 
 #include <QAction>
-#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -66,12 +67,16 @@ public:
 private:
     std::vector<std::string> Captions(bool SelectedOnly) const
     {
+        const TFileListModel& rows = form_.SLV1->Model();
         std::vector<std::string> captions;
-        for (int i = 0; i < form_.SLV1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = form_.SLV1->topLevelItem(i);
-            if (!SelectedOnly || item->isSelected())
-                captions.push_back(NameCell(*item, 0));
+        if (SelectedOnly) {
+            for (const int row : form_.SLV1->SelectedRows())
+                captions.push_back(rows.Row(row).Name);
+            return captions;
         }
+        captions.reserve(std::size_t(rows.Count()));
+        for (int row = 0; row < rows.Count(); ++row)
+            captions.push_back(rows.Row(row).Name);
         return captions;
     }
 
@@ -80,11 +85,11 @@ private:
 
 std::unique_ptr<TMainWindowHost> host;
 
-// The one selected item of the main list, or nullptr.
-QTreeWidgetItem* OneSelected(TForm1& Form)
+// The one selected row of the main list, or -1.
+int OneSelected(const TForm1& Form)
 {
-    const QList<QTreeWidgetItem*> selected = Form.SLV1->selectedItems();
-    return selected.size() == 1 ? selected.front() : nullptr;
+    const std::vector<int> selected = Form.SLV1->SelectedRows();
+    return selected.size() == 1 ? selected.front() : -1;
 }
 
 void Unlink()
@@ -120,25 +125,28 @@ void CreateMainWindow()
 void RefillMainList(TForm1& Form)
 {
     Form.FillFileList(Form.SLV1, Form.ListedFolder(), Form.SB1, Form.FileMask());
-    Form.SortFileList(Form.SLV1);
 }
 
 void MainRenameFile(TForm1& Form)
 {
-    QTreeWidgetItem* item = OneSelected(Form);
-    if (!item)
+    const int row = OneSelected(Form);
+    if (row < 0)
         return;
-    const std::string name = NameCell(*item, 0);
-    if (const auto renamed = RenameFileCommand(Form.ListedFolder(), name)) {
-        SetNameCell(*item, 0, *renamed);
-        Form.FileRenamed(Form.ItemPath(name), Form.ItemPath(*renamed));
+    const std::string folder = Form.ListedFolder();
+    const std::string name = Form.SLV1->Model().Row(row).Name;
+    if (const auto renamed = RenameFileCommand(folder, name)) {
+        // The rows may have been read again while the user typed.
+        const int now = Form.SLV1->Model().Find(name);
+        if (now >= 0 && Form.ListedFolder() == folder)
+            Form.SLV1->Model().Rename(now, *renamed);
+        Form.FileRenamed(TForm1::IncludeBackslash(folder) + name, TForm1::IncludeBackslash(folder) + *renamed);
     }
 }
 
 void MainFileAttributes(TForm1& Form)
 {
-    if (QTreeWidgetItem* item = OneSelected(Form))
-        FileAttributesCommand(Form.ListedFolder(), NameCell(*item, 0));
+    if (const int row = OneSelected(Form); row >= 0)
+        FileAttributesCommand(Form.ListedFolder(), Form.SLV1->Model().Row(row).Name);
 }
 
 void MainAddFolder(TForm1& Form)
@@ -172,12 +180,11 @@ void MainMoveFiles()
 
 void MainConvert(TForm1& Form)
 {
-    QTreeWidgetItem* item = OneSelected(Form);
-    if (!item) {
+    const std::string path = Form.SelectedPath();
+    if (path.empty()) {
         ShowMessage("Click on an image filename first");
         return;
     }
-    const std::string path = Form.ItemPath(item);
     frmConvert()->SetSourceFileName(path);
     if (frmConvert()->isVisible())
         frmConvert()->LoadSourceFile(path);

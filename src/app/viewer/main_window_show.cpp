@@ -1,13 +1,11 @@
 // Showing a file in the viewer that suits it, and fitting it to the panel.
 
-#include "app/common/file_list.h"
-#include "app/common/name_cells.h"
-#include "app/common/view_fit.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "platform/path_text.h"
 
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -23,19 +21,16 @@ void TForm1::FileRenamed(const std::string& From, const std::string& To)
 
 std::string TForm1::FileAfterShown() const
 {
-    int first = -1;
-    for (int i = 0; i < SLV1->topLevelItemCount() && first < 0; ++i)
-        if (SLV1->topLevelItem(i)->isSelected())
-            first = i;
+    const std::vector<int> selected = SLV1->SelectedRows();
+    int first = selected.empty() ? -1 : selected.front();
     if (first < 0) {
-        // Nothing selected, as at start: the user steps on from the file shown, when it is listed.
+        // Nothing selected: the user steps on from the file shown, when it is listed.
         const std::string name = NameOf(CurrentFile());
-        QTreeWidgetItem* found = FindNameRow(*SLV1, name);
-        if (found && ItemPath(name) == CurrentFile())
-            first = SLV1->indexOfTopLevelItem(found);
+        if (ItemPath(name) == CurrentFile())
+            first = SLV1->Model().Find(name);
     }
-    const int next = SlideIndex(SLV1->topLevelItemCount(), first, true);
-    return next < 0 ? std::string() : ItemPath(SLV1->topLevelItem(next));
+    const int next = SLV1->Model().Neighbour(first, true);
+    return next < 0 ? std::string() : RowPath(next);
 }
 
 void TForm1::FitImageToPanel()
@@ -46,7 +41,7 @@ void TForm1::FitImageToPanel()
 void TForm1::ZoomOut1Click()
 {
     if (OneSelected(SLV1))
-        ShowFile(ItemPath(SLV1->selectedItems().first()));
+        ShowFile(SelectedPath());
 }
 
 void TForm1::AutoZoomClick()

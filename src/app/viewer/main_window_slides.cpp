@@ -1,6 +1,7 @@
 // The slide show: stepping through the list by hand or on the timer.
 
-#include "app/common/file_list.h"
+#include "app/viewer/file_list_model.h"
+#include "app/viewer/file_list_view.h"
 #include "app/viewer/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_dialogs.h"
@@ -10,51 +11,44 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace lumeno {
 
 namespace {
 
-void Step(QTreeWidget* list, bool forward)
+void Step(TFileListView* list, bool forward)
 {
-    int first = -1;
-    for (int i = 0; i < list->topLevelItemCount() && first < 0; ++i)
-        if (list->topLevelItem(i)->isSelected())
-            first = i;
-    const int index = SlideIndex(list->topLevelItemCount(), first, forward);
-    if (index < 0)
-        return;
-    QTreeWidgetItem* item = list->topLevelItem(index);
-    list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(item);
+    const std::vector<int> selected = list->SelectedRows();
+    const int index = list->Model().Neighbour(selected.empty() ? -1 : selected.front(), forward);
+    if (index >= 0)
+        list->SelectRow(index);
 }
 
 } // namespace
 
+// A step before the rows are there is taken once they are.
 void TForm1::NextImageButtonClick()
 {
-    Step(SLV1, true);
+    SLV1->WhenFilled([this] { Step(SLV1, true); });
 }
 
 void TForm1::PreviousImageButtonClick()
 {
-    Step(SLV1, false);
+    SLV1->WhenFilled([this] { Step(SLV1, false); });
 }
 
 void TForm1::LumenoBtnClick()
 {
-    if (SLV1->topLevelItemCount() == 0) {
+    if (SLV1->Model().Count() == 0) {
         LumenoBtn->setChecked(false);
         Timer1->stop();
         Bookmarks1->setEnabled(true);
         ShowMessage("You must select a directory with files to run a Lumeno");
         return;
     }
-    if (SLV1->selectedItems().isEmpty()) {
-        QTreeWidgetItem* first = SLV1->topLevelItem(0);
-        SLV1->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect);
-        ShowFile(ItemPath(first));
+    if (SLV1->SelectedRows().empty()) {
+        SLV1->SelectRow(0);
+        ShowFile(RowPath(0));
     }
     const bool running = LumenoBtn->isChecked();
     Timer1->setInterval(UpDown1->value() * 1000);

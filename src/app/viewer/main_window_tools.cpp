@@ -12,7 +12,6 @@
 #include "platform/qt/wait_cursor.h"
 
 #include <QDir>
-#include <QTreeWidget>
 
 namespace lumeno {
 
@@ -46,9 +45,9 @@ void TForm1::InstallEditorHost()
 
 void TForm1::InLumeno1Click()
 {
-    if (!OneSelected(SLV1))
+    const std::string path = SelectedPath();
+    if (path.empty())
         return;
-    const std::string path = ItemPath(SLV1->selectedItems().first());
     TWaitCursor wait;
     try {
         frmAcquire()->EditFile(path);

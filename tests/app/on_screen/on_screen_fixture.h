@@ -7,6 +7,7 @@
 #include "app/viewer/main_window.h"
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
+#include "app/viewer/list_rows.h"
 #include "imagelib/pg_startup_qt.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/registry/registry.h"
@@ -103,6 +104,7 @@ public:
         LinkDesktopWindows(form);
         form.show();
         EXPECT_TRUE(WaitHeld(&form));
+        EXPECT_TRUE(WaitForRows(*form.SLV1));
         return form;
     }
 

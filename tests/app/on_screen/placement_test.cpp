@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QTreeWidget>
 
 namespace lumeno {
 namespace {
@@ -120,7 +119,7 @@ TEST_F(Placement, FileDialogsOpenCentredOverTheMainWindow)
     TForm1& form = ShowMainWindow();
     form.setGeometry(200, 150, 900, 650);
     ASSERT_TRUE(Eventually([&form] { return form.geometry() == QRect(200, 150, 900, 650); }));
-    form.SLV1->topLevelItem(0)->setSelected(true);
+    test::SelectRow(*form.SLV1, 0);
     const struct {
         const char* name;
         void (*run)(TForm1&);

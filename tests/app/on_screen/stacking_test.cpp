@@ -9,8 +9,6 @@
 #include "app/viewer/tool_switch.h"
 #include "platform/qt/asking_window.h"
 
-#include <QAction>
-#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -39,10 +37,11 @@ protected:
 
     void SelectOnly(const QString& caption)
     {
-        QTreeWidget* list = Form1()->SLV1;
-        list->clearSelection();
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == caption);
+        TFileListView& list = *Form1()->SLV1;
+        list.clearSelection();
+        for (int row = 0; row < list.Model().Count(); ++row)
+            if (test::RowText(list, row) == caption)
+                test::SelectRow(list, row);
     }
 
     // The main window with the editor open over it, as the user leaves

@@ -130,6 +130,7 @@ TEST_F(DesktopLinks, PreferencesRebuildTheMainListAndSetTheDeletionChoices)
     fPrefs()->DeletionType->button(1)->setChecked(true);
     fPrefs()->cbConfirmDeletions->setChecked(false);
     fPrefs()->BitBtn1->click();
+    Drain();
     EXPECT_EQ(Captions(), QStringList{"b.bmp"});
     EXPECT_EQ(form.DeleteMode(), 1);
     EXPECT_FALSE(form.ConfirmDeletions());

@@ -4,6 +4,7 @@
 
 #include "app/common/settings_store.h"
 #include "app/viewer/bookmarks.h"
+#include "app/viewer/list_rows.h"
 #include "app/viewer/main_window.h"
 #include "app/viewer/picture_read.h"
 #include "imagelib/pg_startup_qt.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTreeWidget>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -59,27 +59,25 @@ protected:
         return *Form1();
     }
 
+    // Pending events run, and the list's rows under way arrive.
     static void Drain()
     {
+        if (Form1()) {
+            EXPECT_TRUE(WaitForRows(*Form1()->SLV1));
+        }
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
 
-    QStringList Captions() const
-    {
-        QStringList names;
-        for (int i = 0; i < Form1()->SLV1->topLevelItemCount(); ++i)
-            names << Form1()->SLV1->topLevelItem(i)->text(0);
-        return names;
-    }
+    QStringList Captions() const { return RowTexts(*Form1()->SLV1); }
 
     void Select(const QStringList& names)
     {
-        QTreeWidget* list = Form1()->SLV1;
-        list->clearSelection();
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (names.contains(list->topLevelItem(i)->text(0)))
-                list->topLevelItem(i)->setSelected(true);
+        TFileListView& list = *Form1()->SLV1;
+        list.clearSelection();
+        for (int row = 0; row < list.Model().Count(); ++row)
+            if (names.contains(RowText(list, row)))
+                SelectRow(list, row);
         Drain();
     }
 

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace lumeno {
 namespace {
@@ -31,7 +30,7 @@ TEST_F(MainWindowLinks, DropsAndListsGoThroughTheMainWindow)
     ASSERT_NE(MainListHost(), nullptr);
     EXPECT_EQ(MainListHost()->Folder(), form.Folder());
     EXPECT_EQ(MainListHost()->ListCaptions(), (std::vector<std::string>{"a.png", "b.png"}));
-    form.SLV1->topLevelItem(1)->setSelected(true);
+    test::SelectRow(*form.SLV1, 1);
     EXPECT_EQ(MainListHost()->SelectedCaptions(), (std::vector<std::string>{"b.png"}));
 
     test::TempDir elsewhere;
@@ -40,6 +39,7 @@ TEST_F(MainWindowLinks, DropsAndListsGoThroughTheMainWindow)
     ASSERT_TRUE(image.save(QString::fromStdString(elsewhere.File("c.png"))));
     ASSERT_TRUE(form.MoveDroppedFiles);
     form.MoveDroppedFiles({elsewhere.File("c.png")});
+    Drain();
     EXPECT_TRUE(fs::exists(form.ItemPath("c.png")));
     EXPECT_FALSE(fs::exists(elsewhere.File("c.png")));
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png", "c.png"}));
@@ -66,6 +66,7 @@ TEST_F(MainWindowLinks, TakesTheMainWindowsMaskFolderAndList)
 
     Picture("b.png");
     host->Refill();
+    Drain();
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png"}));
 }
 
@@ -80,14 +81,14 @@ TEST_F(MainWindowLinks, CommandsOpenTheirWindowsWithTheSelection)
     MainConvert(form);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Text, "Click on an image filename first");
-    form.SLV1->topLevelItem(0)->setSelected(true);
+    test::SelectRow(*form.SLV1, 0);
     MainConvert(form);
     ASSERT_NE(frmConvert(), nullptr);
     EXPECT_TRUE(frmConvert()->isVisible());
     EXPECT_EQ(frmConvert()->SourceFileName(), form.ItemPath("a.png"));
     frmConvert()->close();
 
-    form.SLV1->topLevelItem(1)->setSelected(true);
+    test::SelectRow(*form.SLV1, 1);
     MainIncrementalRename();
     ASSERT_NE(frmIncRename(), nullptr);
     EXPECT_EQ(frmIncRename()->Entries(), (std::vector<std::string>{form.ItemPath("a.png"), form.ItemPath("b.png")}));
@@ -118,11 +119,12 @@ TEST_F(MainWindowLinks, AVirtualTreeItemLeavesCommandsOnTheListedFolder)
     test::TempDir elsewhere;
     test::WriteFileBytes(elsewhere.File("c.png"), {'c'});
     form.MoveDroppedFiles({elsewhere.File("c.png")});
+    Drain();
     EXPECT_TRUE(fs::exists(form.ItemPath("c.png")));
     EXPECT_FALSE(fs::exists(working.File("c.png")));
 
-    form.SLV1->topLevelItem(0)->setSelected(true);
-    form.SLV1->topLevelItem(1)->setSelected(true);
+    test::SelectRow(*form.SLV1, 0);
+    test::SelectRow(*form.SLV1, 1);
     MainIncrementalRename();
     EXPECT_EQ(frmIncRename()->Entries(), (std::vector<std::string>{form.ItemPath("a.png"), form.ItemPath("b.png")}));
     frmIncRename()->close();

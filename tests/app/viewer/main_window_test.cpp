@@ -259,8 +259,7 @@ TEST_F(MainWindowTest, DeleteAsksAndMovesToTheTrashSelectingTheSuccessor)
     EXPECT_FALSE(std::filesystem::exists(pics_.File("c.png")));
     EXPECT_EQ(Captions(), (QStringList{"a.png", "d.png"}));
     EXPECT_EQ(form.CurrentFile(), pics_.File("a.png"));
-    ASSERT_EQ(form.SLV1->selectedItems().size(), 1);
-    EXPECT_EQ(form.SLV1->selectedItems().first()->text(0), "a.png");
+    EXPECT_EQ(SelectedTexts(*form.SLV1), QStringList{"a.png"});
 }
 
 TEST_F(MainWindowTest, DeletingEverythingWithoutConfirmingLeavesNoCurrentFile)
@@ -272,6 +271,7 @@ TEST_F(MainWindowTest, DeletingEverythingWithoutConfirmingLeavesNoCurrentFile)
     TForm1& form = Open();
     Select({"a.png", "b.png"});
     form.DeleteFile1Click();
+    Drain();
     EXPECT_TRUE(Texts().empty());
     EXPECT_TRUE(Captions().isEmpty());
     EXPECT_EQ(form.CurrentFile(), "");
@@ -317,9 +317,8 @@ TEST_F(MainWindowTest, AFileTheUserStillHasStaysSelectedAndShown)
             ASSERT_EQ(Texts().size(), 2u);
             EXPECT_EQ(Texts()[1], "Error deleting " + pics_.File(row.name));
         }
-        ASSERT_EQ(form.SLV1->selectedItems().size(), 1) << row.why;
-        EXPECT_EQ(form.SLV1->selectedItems().first()->text(0).toStdString(), row.name) << row.why;
-        EXPECT_EQ(form.SLV1->currentItem(), form.SLV1->selectedItems().first()) << row.why;
+        EXPECT_EQ(SelectedTexts(*form.SLV1), QStringList{QString::fromStdString(row.name)}) << row.why;
+        EXPECT_EQ(CurrentText(*form.SLV1).toStdString(), row.name) << row.why;
         EXPECT_EQ(form.CurrentFile(), pics_.File(row.name)) << row.why;
         EXPECT_EQ(form.SB1->Panels()[3].Text(), shown) << row.why;
         EXPECT_TRUE(form.PGImage1->isVisible()) << row.why;
@@ -441,19 +440,24 @@ TEST_F(MainWindowTest, ANameTheTrashCannotTakeIsExplainedAndDeletedForGoodOnlyOn
     dialogs_.Answer(mrYes);
     Select({QString::fromStdString(name)});
     form.DeleteFile1Click();
+    Drain();
     EXPECT_EQ(Texts(), std::vector<std::string>{question});
     EXPECT_FALSE(std::filesystem::exists(pics_.File(name)));
     EXPECT_TRUE(Captions().isEmpty());
 }
 
-TEST_F(MainWindowTest, OneArgumentShowsThatFileAndSelectsNothing)
+// The file's row is where the keys step on from; selecting it shows
+// nothing anew.
+TEST_F(MainWindowTest, OneArgumentShowsThatFileAndSelectsItsRow)
 {
     Picture("a.png", 30, 20);
     Picture("b.png");
     TForm1& form = Open(pics_.File("a.png"));
     Drain();
     EXPECT_EQ(Captions(), (QStringList{"a.png", "b.png"}));
-    EXPECT_TRUE(form.SLV1->selectedItems().isEmpty());
+    EXPECT_EQ(SelectedTexts(*form.SLV1), QStringList{"a.png"});
+    EXPECT_EQ(CurrentText(*form.SLV1), "a.png");
+    EXPECT_EQ(form.Loader().LoadCount(), 1);
     EXPECT_EQ(form.CurrentFile(), pics_.File("a.png"));
     EXPECT_EQ(form.SB1->Panels()[TForm1::spPicture].Text(), " a.png  (30 x 20)");
     EXPECT_TRUE(Texts().empty());
@@ -479,9 +483,9 @@ TEST_F(MainWindowTest, SharedRoutines)
     TForm1& form = Open();
     form.SelectFileInList(pics_.File("b.png"));
     ASSERT_TRUE(TForm1::OneSelected(form.SLV1));
-    EXPECT_EQ(form.SLV1->currentItem()->text(0), "b.png");
+    EXPECT_EQ(CurrentText(*form.SLV1), "b.png");
     form.SelectFileInList(pics_.File("gone.png"));
-    EXPECT_EQ(form.SLV1->currentItem()->text(0), "b.png");
+    EXPECT_EQ(CurrentText(*form.SLV1), "b.png");
     form.WriteSetting(kSettingsKey, "SourceDir", "/x");
     EXPECT_EQ(form.ReadSetting(kSettingsKey, "SourceDir", "C:\\"), "/x");
 }

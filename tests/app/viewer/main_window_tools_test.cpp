@@ -124,7 +124,7 @@ TEST_F(MainWindowTools, EditCommandsOpenTheSelectedFileInTheEditor)
 
     frmAcquire()->hide();
     Select({"b.png"});
-    emit form.SLV1->itemDoubleClicked(form.SLV1->selectedItems().first(), 0);
+    emit form.SLV1->doubleClicked(form.SLV1->currentIndex());
     ExpectEditing(form.ItemPath("b.png"), 50);
 
     // Without exactly one selected file there is nothing to edit.
@@ -144,7 +144,7 @@ TEST_F(MainWindowTools, DoubleClickEditsWhateverPopupCameBefore)
     emit form.PopupMenu1->aboutToShow();
     // Back to the file already shown: nothing is loaded again.
     Select({"a.png"});
-    emit form.SLV1->itemDoubleClicked(form.SLV1->selectedItems().first(), 0);
+    emit form.SLV1->doubleClicked(form.SLV1->currentIndex());
     ExpectEditing(form.ItemPath("a.png"), 40);
 }
 

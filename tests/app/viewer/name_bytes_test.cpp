@@ -93,9 +93,9 @@ TEST_F(NameBytes, EachRowShowsItsOwnFile)
                                             {pics_.File(kNoLead), 13},
                                             {pics_.File(kBreak), 14}};
     std::set<std::string> shown;
-    for (int i = 0; i < form.SLV1->topLevelItemCount(); ++i) {
+    for (int i = 0; i < form.SLV1->Model().Count(); ++i) {
         form.SLV1->clearSelection();
-        form.SLV1->topLevelItem(i)->setSelected(true);
+        test::SelectRow(*form.SLV1, i);
         Drain();
         const std::string path = form.CurrentFile();
         ASSERT_TRUE(widths.count(path)) << i << ": " << path;
@@ -138,11 +138,10 @@ TEST_F(NameBytes, RenameActsOnTheRowsOwnFile)
     }
     EXPECT_TRUE(Exists("cafe.jpg"));
     EXPECT_TRUE(Exists("other.jpg"));
-    EXPECT_EQ(form.SLV1->topLevelItemCount(), 4);
+    EXPECT_EQ(form.SLV1->Model().Count(), 4);
     // The renamed rows lead to their new names.
     SelectFile("cafe.jpg");
-    ASSERT_EQ(form.SLV1->selectedItems().size(), 1);
-    EXPECT_EQ(form.SLV1->selectedItems().first()->text(0), "cafe.jpg");
+    EXPECT_EQ(test::SelectedTexts(*form.SLV1), QStringList{"cafe.jpg"});
 }
 
 // Deleting a row's file, to the trash or for good, leaves the look-alike.
@@ -158,14 +157,15 @@ TEST_F(NameBytes, DeleteActsOnTheRowsOwnFile)
         dialogs_.Reset();
         form.SetDeletionChoices(row.mode, false);
         SelectFile(row.name);
-        ASSERT_EQ(form.SLV1->selectedItems().size(), 1) << row.name;
+        ASSERT_EQ(form.SLV1->SelectedRows().size(), 1u) << row.name;
         form.DeleteFile1Click();
+        Drain();
         EXPECT_TRUE(Texts().empty()) << row.name;
         std::erase(left, row.name);
         EXPECT_FALSE(Exists(row.name)) << row.name;
         for (const std::string& other : left)
             EXPECT_TRUE(Exists(other)) << row.name << " took " << other;
-        EXPECT_EQ(form.SLV1->topLevelItemCount(), int(left.size()));
+        EXPECT_EQ(form.SLV1->Model().Count(), int(left.size()));
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(NameBytes, AFolderWithSuchANameIsListedWhenTheTreeEntersIt)
     Drain();
     EXPECT_EQ(form.Folder(), folder);
     EXPECT_EQ(form.ListedFolder(), folder);
-    ASSERT_EQ(form.SLV1->topLevelItemCount(), 1);
+    ASSERT_EQ(form.SLV1->Model().Count(), 1);
     EXPECT_EQ(MainListHost()->ListCaptions(), std::vector<std::string>{kLatin1});
 }
 

@@ -255,12 +255,13 @@ TEST_F(ShowFileTest, ListsTheFolderByMaskAndSortsByEachColumn)
     TForm1& form = Open();
     EXPECT_EQ(Captions(), (QStringList{"a.jpg", "c.bmp"}));
     EXPECT_EQ(Status(TForm1::spCount), "2 files");
-    EXPECT_EQ(form.SLV1->topLevelItem(1)->text(2), "BMP");
-    EXPECT_EQ(form.SLV1->topLevelItem(1)->text(3).toStdString(),
+    EXPECT_EQ(RowText(*form.SLV1, 1, 2), "BMP");
+    EXPECT_EQ(RowText(*form.SLV1, 1, 3).toStdString(),
               FormatDateTime("c", QFileInfo(QString::fromStdString(pics_.File("c.bmp"))).lastModified()));
 
     form.Command("ViewAllFiles1")->trigger();
-    EXPECT_EQ(form.SLV1->headerItem()->text(0), "Name (All)");
+    Drain();
+    EXPECT_EQ(form.SLV1->model()->headerData(0, Qt::Horizontal).toString(), "Name (All)");
     EXPECT_EQ(Captions(), (QStringList{"a.jpg", "b.png", "c.bmp", "notes"}));
     // Size: the 300 x 300 bitmap is the largest.
     form.SLV1ColumnClick(1);
@@ -277,6 +278,7 @@ TEST_F(ShowFileTest, ListsTheFolderByMaskAndSortsByEachColumn)
     form.Command("ViewAllFiles1")->trigger();
     form.BuildFileMask();
     form.Update1Click();
+    Drain();
     EXPECT_TRUE(Captions().isEmpty());
     EXPECT_EQ(Status(TForm1::spCount), "0 files");
 }
@@ -305,9 +307,10 @@ TEST_F(ShowFileTest, SelectingShowsOnceAndTheSameNameInAnotherFolderAgain)
     EXPECT_EQ(Status(TForm1::spPicture), " a.png  (40 x 10)");
 }
 
-// At start nothing is selected: the file after the one shown is read ahead,
-// and a click on the shown file's row reads nothing and keeps that read-ahead
-// until the file itself changes, even when a copy keeps its size and time.
+// At start the file after the one shown is read ahead once the folder is
+// listed, and a click on the shown file's row reads nothing and keeps that
+// read-ahead until the file itself changes, even when a copy keeps its size
+// and time.
 TEST_F(ShowFileTest, TheFileAfterTheStartFileIsReadAheadAndItsRowShowsWithoutARead)
 {
     Picture("a.bmp", 10, 10, "BMP");
@@ -342,6 +345,7 @@ TEST_F(ShowFileTest, ItemsAreTakenFromTheListedFolderWhileTheTreeMovesOn)
     TForm1& form = Open();
     // The tree reports its new folder only after a delay; the list shows the old one meanwhile.
     form.FillFileList(form.SLV1, other.Path().string(), form.SB1, form.FileMask());
+    Drain();
     ASSERT_EQ(form.Folder(), pics_.Path().string());
     Select({"a.png"});
     EXPECT_EQ(Status(TForm1::spPicture), " a.png  (40 x 10)");

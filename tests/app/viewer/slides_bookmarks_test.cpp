@@ -22,13 +22,7 @@ namespace {
 
 class SlideShowTest : public MainWindowTest {
 protected:
-    QStringList Selected() const
-    {
-        QStringList names;
-        for (QTreeWidgetItem* item : Form1()->SLV1->selectedItems())
-            names << item->text(0);
-        return names;
-    }
+    QStringList Selected() const { return SelectedTexts(*Form1()->SLV1); }
 };
 
 TEST_F(SlideShowTest, StepsWrapAndLeaveOneItemSelected)
