@@ -48,7 +48,7 @@ struct TCodecOptions {
 // thread; a read on any thread gets them whole.
 TCodecOptions CodecOptions();
 void SetCodecOptions(const TCodecOptions& Options);
-// Sets the settings Change makes to them.
+// Applies Change to the settings.
 template <class TChange> void ChangeCodecOptions(TChange Change)
 {
     TCodecOptions options = CodecOptions();
