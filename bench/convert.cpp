@@ -25,7 +25,7 @@ const std::string& SourceJpeg()
         const std::string p = TempPath("convert_4000x3000.jpg");
         TPixelGraphic g;
         PhotoLike(g, 4000, 3000);
-        JPEGQuality = 90;
+        ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 90; });
         g.SaveToFile(p);
         return p;
     }();
@@ -38,7 +38,7 @@ void BM_Convert(benchmark::State& state, const std::string& extension)
     const std::string target = TempPath("convert_target." + extension);
     TConvertOptions options;
     options.Extension = extension;
-    JPEGQuality = 100;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 100; });
     for (auto _ : state) {
         const double ms = BestMs(3, [&] {
             TPixelGraphic image;

@@ -82,19 +82,20 @@ void BM_SaveVersusCjpeg(benchmark::State& state)
     const std::string ppm = TempPath("jpeg_save.ppm"), out = TempPath("jpeg_out.jpg");
     const std::string peerOut = TempPath("jpeg_out_cjpeg.jpg");
     WritePPM(Picture(), ppm);
-    const std::uint8_t productMethod = JPEGWriteDCTMethod;
+    const std::uint8_t productMethod = CodecOptions().JPEGWriteDCTMethod;
     for (auto _ : state) {
         ComparePeer(state, "save", ConvertTool() + " " + ppm + " " + out,
                     "cjpeg -dct float -quality 90 -outfile " + peerOut + " " + ppm, Runs);
         state.counters["same_bytes_as_cjpeg"] = SameFiles(out, peerOut) ? 1 : 0;
-        JPEGQuality = 90;
+        ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 90; });
         for (const auto& [label, method] : {std::pair{"save_in_process_float_ms", JDCT_FLOAT},
                                             std::pair{"save_in_process_islow_ms", JDCT_ISLOW}}) {
-            JPEGWriteDCTMethod = static_cast<std::uint8_t>(method);
+            ChangeCodecOptions(
+                [&](TCodecOptions& o) { o.JPEGWriteDCTMethod = static_cast<std::uint8_t>(method); });
             state.counters[label] = BestMs(5, [&] { Picture().SaveToFile(out); });
         }
     }
-    JPEGWriteDCTMethod = productMethod;
+    ChangeCodecOptions([&](TCodecOptions& o) { o.JPEGWriteDCTMethod = productMethod; });
     std::remove(ppm.c_str());
     std::remove(out.c_str());
     std::remove(peerOut.c_str());
@@ -107,7 +108,7 @@ BENCHMARK(BM_SaveVersusCjpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_ThumbnailsFromScaledDecodes(benchmark::State& state)
 {
     const std::string jpg = TempPath("jpeg_thumbs.jpg");
-    JPEGQuality = 90;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 90; });
     Picture().SaveToFile(jpg);
     const int files = 100;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -71,7 +71,7 @@ const TFiles& Files()
     static TFiles files = [] {
         TFiles f;
         PGStartup();
-        JPEGQuality = 90;
+        ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 90; });
         LargePhoto().SaveToFile(f.Jpeg);
         WritePPM(LargePhoto(), f.Ppm);
         CommandMs(1, std::string(ImageMagick) + " " + f.Ppm + " -colors 256 " + f.Gif);

@@ -27,7 +27,7 @@ const std::string& SourcePpm()
         TPixelGraphic g;
         PhotoLike(g, 4000, 3000);
         const std::string p = TempPath("codecs_src.ppm");
-        PxMBinary = true;
+        ChangeCodecOptions([](TCodecOptions& o) { o.PxMBinary = true; });
         g.SaveToFile(p);
         return p;
     }();

@@ -29,9 +29,9 @@ const std::string& PackBitsTiff()
         const std::string p = TempPath("4000x3000_packbits.tif");
         TPixelGraphic g;
         PhotoLike(g, 4000, 3000);
-        TIFFCompression = 32773;
+        ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCompression = 32773; });
         g.SaveToFile(p);
-        TIFFCompression = 1;
+        ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCompression = 1; });
         return p;
     }();
     return path;
@@ -92,11 +92,11 @@ void BM_SavePackBitsTiff(benchmark::State& state)
     Start();
     TPixelGraphic g;
     PhotoLike(g, 4000, 3000);
-    TIFFCompression = 32773;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCompression = 32773; });
     const std::string p = TempPath("save_packbits.tif");
     for (auto _ : state)
         g.SaveToFile(p);
-    TIFFCompression = 1;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCompression = 1; });
     std::remove(p.c_str());
 }
 BENCHMARK(BM_SavePackBitsTiff)->Unit(benchmark::kMillisecond);

@@ -136,7 +136,7 @@ std::string KeyedPhoto(const fs::path& Path, const TKey& Key, int Variant)
     bench::WritePPM(picture, ppm);
     const std::string cjpeg = "cjpeg -quality 90 -sample 1x1 -outfile " + Path.string() + " " + ppm;
     if (!bench::HaveTool("cjpeg") || std::system(cjpeg.c_str()) != 0) {
-        JPEGQuality = 90;
+        ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 90; });
         picture.SaveToFile(Path.string());
     }
     fs::remove(ppm);

@@ -52,8 +52,10 @@ int main(int argc, char** argv)
     try {
         PGStartup();
         PGGifStartup();
-        JPEGQuality = 90;
-        PxMBinary = true; // as the peers write
+        ChangeCodecOptions([](TCodecOptions& o) {
+            o.JPEGQuality = 90;
+            o.PxMBinary = true; // as the peers write
+        });
         TPixelGraphic source, result;
         source.LoadFromFile(argv[1]);
         const bool changed = argc >= 4 && Apply(source, result, argv[3], argc >= 5 ? argv[4] : "");

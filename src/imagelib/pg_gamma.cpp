@@ -1,7 +1,7 @@
 #include "imagelib/pg_gamma.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pg_helpers.h"
 #include "imagelib/pixel_graphic.h"
 
@@ -47,8 +47,9 @@ void MapPalette(TPixelGraphic& g, const std::array<std::uint8_t, 256>& t)
 
 void GammaCorrectLoadedImage(TPixelGraphic& Graphic)
 {
-    const Extended ratio = Graphic.GetGamma() / DefaultGamma;
-    if (!GammaCorrectOnLoad || std::fabs(ratio - 1) <= 0.05L)
+    const TCodecOptions options = CodecOptionsInForce();
+    const Extended ratio = Graphic.GetGamma() / options.DefaultGamma;
+    if (!options.GammaCorrectOnLoad || std::fabs(ratio - 1) <= 0.05L)
         return;
     std::array<std::uint8_t, 256> table;
     for (int i = 0; i < 256; ++i)
@@ -57,7 +58,7 @@ void GammaCorrectLoadedImage(TPixelGraphic& Graphic)
         MapPixels(Graphic, table);
     else
         MapPalette(Graphic, table);
-    Graphic.SetGamma(DefaultGamma);
+    Graphic.SetGamma(options.DefaultGamma);
 }
 
 } // namespace lumeno

@@ -1,52 +1,35 @@
 #include "imagelib/pg_globals.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace lumeno {
 
-Extended DefaultGamma = 1.8L;
-bool GammaCorrectOnLoad = true;
-bool BMPExpand16Bit = true;
-std::uint8_t JPEGReadDCTMethod = 0;
-std::uint8_t JPEGWriteDCTMethod = 2;
-std::uint8_t JPEGQuality = 80;
-bool JPEGProgressive = false;
-bool PNGUseFileBackground = true;
-bool PNGWriteGamma = true;
-bool PxMBinary = false;
-int TIFFMaxDirectories = 1000;
-bool TIFFCountDirectories = false;
-int TIFFCompression = 1;
-bool TIFFWriteCMYK = false;
-bool TIFFWhiteIsZero = false;
-std::uint8_t TIFFByteOrder = 0;
-std::uint8_t TIFFResolutionUnit = 1;
-TTIFFResolution TIFFXResolution;
-TTIFFResolution TIFFYResolution;
+namespace {
+
+// Readers on workers copy the settings while a window may be storing them.
+std::mutex SettingsLock;
+TCodecOptions Settings;
+
+} // namespace
 
 std::array<std::int32_t, ClampTableMax - ClampTableMin + 1> ClampTable{};
 
+TCodecOptions CodecOptions()
+{
+    const std::lock_guard lock(SettingsLock);
+    return Settings;
+}
+
+void SetCodecOptions(const TCodecOptions& Options)
+{
+    const std::lock_guard lock(SettingsLock);
+    Settings = Options;
+}
+
 void SetDefaultCodecOptions()
 {
-    DefaultGamma = 1.8L;
-    GammaCorrectOnLoad = true;
-    BMPExpand16Bit = true;
-    JPEGReadDCTMethod = 0;
-    JPEGWriteDCTMethod = 2;
-    JPEGQuality = 80;
-    JPEGProgressive = false;
-    PNGUseFileBackground = true;
-    PNGWriteGamma = true;
-    PxMBinary = false;
-    TIFFMaxDirectories = 1000;
-    TIFFCountDirectories = false;
-    TIFFCompression = 1;
-    TIFFWriteCMYK = false;
-    TIFFWhiteIsZero = false;
-    TIFFByteOrder = 0;
-    TIFFResolutionUnit = 1;
-    TIFFXResolution = TTIFFResolution{};
-    TIFFYResolution = TTIFFResolution{};
+    SetCodecOptions(TCodecOptions{});
 }
 
 void InitClampTable()

@@ -1,8 +1,8 @@
 #include "imagelib/pixel_graphic.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_canvas_base.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pg_helpers.h"
 #include "imagelib/pg_messages.h"
 
@@ -57,7 +57,7 @@ constexpr int CacheCell(int r5, int g6, int b5)
 
 std::int64_t ImageSizeLimit = MaxImageSize;
 
-TPixelGraphic::TPixelGraphic() : FGamma(DefaultGamma) {}
+TPixelGraphic::TPixelGraphic() : FGamma(CodecOptionsInForce().DefaultGamma) {}
 
 TPixelGraphic::~TPixelGraphic()
 {

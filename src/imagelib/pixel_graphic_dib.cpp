@@ -1,12 +1,11 @@
 // Packed DIB reading and writing, and the clipboard block built from it.
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/bmp_reader.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
-
 
 namespace lumeno {
 
@@ -79,7 +78,7 @@ void TPixelGraphic::LoadFromClipboardFormat(unsigned Format, const std::vector<s
     try {
         TMemoryStream stream(Data->data(), static_cast<std::int64_t>(Data->size()));
         LoadFromDIBStream(stream, false);
-        FGamma = DefaultGamma;
+        FGamma = CodecOptionsInForce().DefaultGamma;
         DetectPaletteType();
     } catch (...) {
         EndUpdate();

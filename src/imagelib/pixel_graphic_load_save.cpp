@@ -1,10 +1,10 @@
 // Loading and saving of TPixelGraphic through the format registry.
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/bmp_writer.h"
 #include "imagelib/format_registry.h"
 #include "imagelib/pg_exceptions.h"
 #include "imagelib/pg_gamma.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/stoppable_save.h"
@@ -134,11 +134,13 @@ const TBMPFileFormatWriter& LibraryBMPWriter()
 
 void TPixelGraphic::DoLoad(TStream& Stream, const std::string& Extension, int Index)
 {
+    // The read keeps the options of its start, whatever a window sets meanwhile.
+    const TCodecOptionsScope options(CodecOptionsInForce());
     Flush();
     BeginUpdate();
     try {
         SetDimensions(0, 0, pf24Bit);
-        SetGamma(DefaultGamma);
+        SetGamma(CodecOptionsInForce().DefaultGamma);
         const TFileFormatReader* reader = FindFileFormatReader(Stream, Extension);
         if (!reader)
             throw EPGUnknownFileFormat(GetPGLangStr(msgUnknownFileFormat));

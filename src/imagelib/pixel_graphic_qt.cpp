@@ -1,8 +1,8 @@
 // The image's members that draw, print and use the clipboard.
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pg_canvas_qt.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pg_messages.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/dialogs.h"
@@ -117,7 +117,7 @@ void TPixelGraphic::AssignFromGraphic(const QImage& Source)
     Flush();
     BeginUpdate();
     try {
-        FGamma = DefaultGamma;
+        FGamma = CodecOptionsInForce().DefaultGamma;
         LoadFromDIBStream(dib, false);
         DetectPaletteType();
     } catch (...) {

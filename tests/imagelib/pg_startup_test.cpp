@@ -57,21 +57,24 @@ TEST(Startup, RegistersEveryBuiltCodecSorted)
 
 TEST(Startup, SetsCodecDefaultsAndTheClampTable)
 {
-    JPEGQuality = 5;
-    DefaultGamma = 2.5L;
-    GammaCorrectOnLoad = false;
-    TIFFXResolution = {72, 2};
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.JPEGQuality = 5;
+        o.DefaultGamma = 2.5L;
+        o.GammaCorrectOnLoad = false;
+        o.TIFFXResolution = {72, 2};
+    });
     PGLanguage = 3;
     PGStartup();
-    EXPECT_EQ(JPEGQuality, 80);
-    EXPECT_EQ(JPEGWriteDCTMethod, 2);
-    EXPECT_EQ(JPEGReadDCTMethod, 0);
-    EXPECT_EQ(DefaultGamma, 1.8L);
-    EXPECT_TRUE(GammaCorrectOnLoad);
-    EXPECT_TRUE(BMPExpand16Bit);
-    EXPECT_EQ(TIFFMaxDirectories, 1000);
-    EXPECT_EQ(TIFFXResolution.Numerator, 300);
-    EXPECT_EQ(TIFFXResolution.Denominator, 1);
+    const TCodecOptions o = CodecOptions();
+    EXPECT_EQ(o.JPEGQuality, 80);
+    EXPECT_EQ(o.JPEGWriteDCTMethod, 2);
+    EXPECT_EQ(o.JPEGReadDCTMethod, 0);
+    EXPECT_EQ(o.DefaultGamma, 1.8L);
+    EXPECT_TRUE(o.GammaCorrectOnLoad);
+    EXPECT_TRUE(o.BMPExpand16Bit);
+    EXPECT_EQ(o.TIFFMaxDirectories, 1000);
+    EXPECT_EQ(o.TIFFXResolution.Numerator, 300);
+    EXPECT_EQ(o.TIFFXResolution.Denominator, 1);
     EXPECT_EQ(PGLanguage, 0);
     EXPECT_EQ(ClampByTable(-510), 0);
     EXPECT_EQ(ClampByTable(-1), 0);

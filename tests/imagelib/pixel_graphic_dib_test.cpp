@@ -194,9 +194,9 @@ TEST(PixelGraphicDIB, SixteenAndThirtyTwoBitChannels)
     EXPECT_EQ(g.GetPixelFormat(), pf24Bit);
     EXPECT_EQ(g.GetPixel(0, 0), clWhite);
     EXPECT_EQ(g.GetPixel(1, 0), clBlack);
-    BMPExpand16Bit = false;
+    ChangeCodecOptions([](TCodecOptions& o) { o.BMPExpand16Bit = false; });
     LoadDIB(g, b);
-    BMPExpand16Bit = true;
+    ChangeCodecOptions([](TCodecOptions& o) { o.BMPExpand16Bit = true; });
     EXPECT_EQ(g.GetPixel(0, 0), RGB(248, 248, 248));
 
     // 5-6-5 bit fields: full green alone.
@@ -332,7 +332,7 @@ TEST(PixelGraphicDIB, ClipboardFormats)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(h.GetPixel(1, 1), 200u);
     EXPECT_EQ(h.GetPaletteType(), pGray256);
-    EXPECT_EQ(h.GetGamma(), DefaultGamma);
+    EXPECT_EQ(h.GetGamma(), CodecOptions().DefaultGamma);
 
     try {
         h.LoadFromClipboardFormat(CF_TEXT, &data, 0);

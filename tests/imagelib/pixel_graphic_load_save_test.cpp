@@ -150,7 +150,7 @@ TEST_F(LoadSave, GammaCorrectionOnLoad)
     EXPECT_EQ(g.GetPaletteEntry(0), RGB(mapped(128), mapped(64), 255));
     EXPECT_EQ(g.GetPixel(0, 0), 0u);
 
-    GammaCorrectOnLoad = false;
+    ChangeCodecOptions([](TCodecOptions& o) { o.GammaCorrectOnLoad = false; });
     TMemoryStream off = StreamOf("GAMMA 2.2");
     g.LoadFromStream(off);
     EXPECT_EQ(g.GetPixel(0, 0), RGB(128, 64, 255));

@@ -29,7 +29,7 @@ TEST(PixelGraphic, DefaultsOfANewImage)
     EXPECT_TRUE(g.GetEmpty());
     EXPECT_EQ(g.GetPixelFormat(), pf24Bit);
     EXPECT_EQ(g.GetPaletteType(), pTrueColor);
-    EXPECT_EQ(g.GetGamma(), DefaultGamma);
+    EXPECT_EQ(g.GetGamma(), CodecOptions().DefaultGamma);
     EXPECT_TRUE(g.GetDither());
     EXPECT_EQ(g.GetDitherErrorLimit(), 32);
     EXPECT_EQ(g.GetStretchMode(), smPrecise);

@@ -9,8 +9,8 @@
 #include "controls/shell/browse_directory_dlg.h"
 #include "controls/shell/color_button_palette.h"
 #include "controls/shell/dfs_color_button.h"
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/parallel_ranges.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/view/pg_open_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/qt/close_after_work.h"
@@ -470,21 +470,20 @@ void TfrmPubWizard::Publish()
         SetButtonsEnabled(true);
         return;
     }
-    // The writer's options are set for the run and put back after it.
-    savedQuality_ = JPEGQuality;
-    savedProgressive_ = JPEGProgressive;
-    JPEGQuality = std::uint8_t(runOptions_.ImageQuality);
-    JPEGProgressive = runOptions_.Progressive;
     outcomes_.assign(entries_.size(), std::nullopt);
     finished_ = 0;
     const int count = int(entries_.size());
     ProgressBar1->setRange(0, count);
     ProgressBar1->setValue(0);
-    pool_ = std::make_unique<TWorkerPool>(count, [this](int i) -> std::function<void()> {
+    // The run's pictures take its own quality; the library's settings stay
+    // those of the other windows.
+    auto publish = [this](int i) -> std::function<void()> {
         const std::size_t k = std::size_t(i);
         outcomes_[k] = WriteWebAlbumImages(entries_[k], outputs_[k], runOptions_);
         return [this] { EntryPublished(); };
-    });
+    };
+    pool_ = std::make_unique<TWorkerPool>(
+        count, WithCodecOptions(WebCodecOptions(CodecOptions(), runOptions_), publish));
     pool_->Start(AvailableCpus(), count);
 }
 
@@ -505,8 +504,6 @@ TfrmPubWizard::TRunEnd TfrmPubWizard::FinishRun(bool Stopped)
 {
     // The entries in work end first; the pool's own calls keep what they need.
     pool_.reset();
-    JPEGQuality = savedQuality_;
-    JPEGProgressive = savedProgressive_;
     std::vector<bool> written;
     std::vector<std::string> errors;
     for (const std::optional<std::string>& outcome : outcomes_) {

@@ -124,8 +124,6 @@ private:
     std::vector<std::optional<std::string>> outcomes_;
     TWebAlbumOptions runOptions_;
     int finished_ = 0;
-    std::uint8_t savedQuality_ = 0;
-    bool savedProgressive_ = false;
     std::unique_ptr<TCloseAfterWork> closer_;
 };
 

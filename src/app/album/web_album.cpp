@@ -265,6 +265,13 @@ std::unique_ptr<TPixelGraphic> ScaleWebImage(TPixelGraphic& source, int m, bool 
     return result;
 }
 
+TCodecOptions WebCodecOptions(TCodecOptions Base, const TWebAlbumOptions& options)
+{
+    Base.JPEGQuality = static_cast<std::uint8_t>(options.ImageQuality);
+    Base.JPEGProgressive = options.Progressive;
+    return Base;
+}
+
 std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& output,
                                 const TWebAlbumOptions& options)
 {

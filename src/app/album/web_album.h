@@ -5,6 +5,7 @@
 // run can be tested without it.
 
 #include "app/album/album_file.h"
+#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <cstddef>
@@ -88,8 +89,12 @@ TPoint WebScaledSize(int w, int h, int m);
 // when sharpen is set; 24-bit.
 std::unique_ptr<TPixelGraphic> ScaleWebImage(TPixelGraphic& source, int m, bool sharpen, int amount);
 
-// Writes one entry's thumbnail and picture into the folder. Returns "" or
-// the message for the user. The JPEG writer's options must be set first.
+// The codec options a run writes its pictures with: Base with the run's
+// quality and progressive flag.
+TCodecOptions WebCodecOptions(TCodecOptions Base, const TWebAlbumOptions& options);
+// Writes one entry's thumbnail and picture into the folder with the codec
+// options in force on the calling thread. Returns "" or the message for the
+// user.
 std::string WriteWebAlbumImages(const TAlbumEntry& entry, const TWebOutput& output,
                                 const TWebAlbumOptions& options);
 

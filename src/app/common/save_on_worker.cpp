@@ -1,5 +1,6 @@
 #include "app/common/save_on_worker.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/format_registry.h"
 #include "imagelib/pg_exceptions.h"
 #include "imagelib/pg_messages.h"
@@ -25,13 +26,12 @@ bool StartSaveOnWorker(TWorkerTask& Task, TPGImage& View, const std::string& Fil
     auto copy = std::make_shared<TPixelGraphic>();
     copy->Assign(image);
     copy->SetSaveColorResWarningAction(pgwaIgnore);
-    return Task.Start(
-        [copy, FileName](TWorkerTask::TProgress& progress) {
-            copy->SetOnProgress(
-                [&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
-            SaveToFileStoppable(*copy, FileName);
-        },
-        std::move(OnProgress), std::move(OnDone));
+    auto save = [copy, FileName](TWorkerTask::TProgress& progress) {
+        copy->SetOnProgress([&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
+        SaveToFileStoppable(*copy, FileName);
+    };
+    return Task.Start(WithCodecOptions(CodecOptions(), std::move(save)), std::move(OnProgress),
+                      std::move(OnDone));
 }
 
 } // namespace lumeno

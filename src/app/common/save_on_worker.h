@@ -13,8 +13,8 @@ namespace lumeno {
 class TPGImage;
 
 // Starts Task on a copy of View's picture, the writer chosen by FileName's
-// extension. Raises what the question or a missing picture raise, nothing
-// started then; false while Task runs.
+// extension and set by the codec options of now. Raises what the question or
+// a missing picture raise, nothing started then; false while Task runs.
 bool StartSaveOnWorker(TWorkerTask& Task, TPGImage& View, const std::string& FileName,
                        TWorkerTask::TProgressEvent OnProgress, TWorkerTask::TDoneEvent OnDone);
 

@@ -14,7 +14,7 @@
 #include "controls/shell/dfs_status_panel.h"
 #include "controls/shell/dfs_status_panels.h"
 #include "controls/shell/file_utils.h"
-#include "imagelib/pg_globals.h"
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
@@ -350,8 +350,11 @@ TTransparentPicker TfrmConvert::Picker() const
 void TfrmConvert::StartConvert(const std::string& Target)
 {
     const TConvertOptions options = ReadOptions();
-    if (options.Extension == "jpg")
-        JPEGQuality = static_cast<std::uint8_t>(TrackBar1->value());
+    if (options.Extension == "jpg") {
+        TCodecOptions codec = CodecOptions();
+        codec.JPEGQuality = static_cast<std::uint8_t>(TrackBar1->value());
+        SetCodecOptions(codec);
+    }
     auto source = std::make_shared<TPixelGraphic>();
     source->Assign(pgLeft->GetPixelGraphic());
     source->SetSaveColorResWarningAction(pgwaIgnore);
@@ -360,17 +363,18 @@ void TfrmConvert::StartConvert(const std::string& Target)
     (*written)->SetReadWarningAction(pgwaIgnore);
     (*written)->SetFillColor(pgRight->GetBackGroundColor());
     SetConverting(true);
+    auto convert = [source, written, Target, options, pick = Picker()](TWorkerTask::TProgress& progress) {
+        source->SetOnProgress(
+            [&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
+        ConvertImage(*source, Target, options, [&progress, pick](TPixelGraphic& reduced) {
+            auto color = std::make_shared<std::optional<TColor>>();
+            progress.Synchronize([pick, color, &reduced] { *color = pick(reduced); });
+            return *color;
+        });
+        (*written)->LoadFromFile(Target);
+    };
     FConvert.Start(
-        [source, written, Target, options, pick = Picker()](TWorkerTask::TProgress& progress) {
-            source->SetOnProgress(
-                [&progress](TObject*, int step, int max, bool&) { progress.Report(step, max); });
-            ConvertImage(*source, Target, options, [&progress, pick](TPixelGraphic& reduced) {
-                auto color = std::make_shared<std::optional<TColor>>();
-                progress.Synchronize([pick, color, &reduced] { *color = pick(reduced); });
-                return *color;
-            });
-            (*written)->LoadFromFile(Target);
-        },
+        WithCodecOptions(CodecOptions(), std::move(convert)),
         [this](int percent) { SB1->Panels()[spConverted].GaugeAttrs().SetPosition(percent); },
         [this, Target, written](std::exception_ptr error) {
             ConvertDone(Target, std::move(*written), error);

@@ -1,5 +1,6 @@
 #include "app/desktop/wallpaper_setter.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "platform/dialogs.h"
 #include "platform/qt/worker_pool.h"
 
@@ -27,7 +28,7 @@ bool TWallpaperSetter::Start(const std::string& File, const std::string& Tile, c
     backend_ = std::move(Backend);
     busy_ = true;
     QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    pool_ = std::make_unique<TWorkerPool>(1, [this, job = *job, Done](int) -> std::function<void()> {
+    auto run = [this, job = *job, Done](int) -> std::function<void()> {
         const TWallpaperOutcome outcome = RunWallpaperJob(job, *backend_);
         return [this, outcome, Done] {
             Finish();
@@ -36,7 +37,8 @@ bool TWallpaperSetter::Start(const std::string& File, const std::string& Tile, c
             if (Done)
                 Done(outcome);
         };
-    });
+    };
+    pool_ = std::make_unique<TWorkerPool>(1, WithCodecOptions(CodecOptions(), std::move(run)));
     pool_->Start(1, 1);
     return true;
 }

@@ -433,8 +433,10 @@ TPGSaveDialog* TfrmAcquire::MakeSaveDialog(const QString& Folder)
 
 void TfrmAcquire::FormShow()
 {
-    JPEGQuality = 80;
-    frmFileSaveOptions->Fill(ReadSaveOptions());
+    TCodecOptions codec = CodecOptions();
+    codec.JPEGQuality = 80;
+    SetCodecOptions(codec);
+    frmFileSaveOptions->Fill(codec);
     const QString folder = QString::fromStdString(EditorHost().TreeFolder());
     PGOpenDialog1.SetDirectory(folder);
     PGSaveDialog1.SetDirectory(folder);

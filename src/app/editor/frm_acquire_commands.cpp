@@ -141,7 +141,7 @@ void TfrmAcquire::StopSave()
 
 void TfrmAcquire::SaveOptions1Click()
 {
-    frmFileSaveOptions->Fill(ReadSaveOptions());
+    frmFileSaveOptions->Fill(CodecOptions());
     frmFileSaveOptions->open();
 }
 

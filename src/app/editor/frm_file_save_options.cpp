@@ -173,7 +173,7 @@ TfrmFileSaveOptions::TfrmFileSaveOptions(QWidget* Parent) : QDialog(Parent)
     FWrite = {{JPEGWIntFastRB, 1}, {JPEGWIntPreciseRB, 0}, {JPEGWFloatRB, 2}};
 }
 
-void TfrmFileSaveOptions::Fill(const TSaveOptions& o)
+void TfrmFileSaveOptions::Fill(const TCodecOptions& o)
 {
     ShowChoice(FPxM, o.PxMBinary ? 1 : 0);
     ShowChoice(FComp, o.TIFFCompression);
@@ -181,27 +181,27 @@ void TfrmFileSaveOptions::Fill(const TSaveOptions& o)
     ShowChoice(FWhite, o.TIFFWhiteIsZero ? 1 : 0);
     ShowChoice(FOrder, o.TIFFByteOrder);
     ShowChoice(FUnit, o.TIFFResolutionUnit);
-    ShowChoice(FRead, o.JPEGReadMethod);
-    ShowChoice(FWrite, o.JPEGWriteMethod);
-    TIFFResHorizNEdit->setText(QString::number(o.ResHorizN));
-    TIFFResHorizDEdit->setText(QString::number(o.ResHorizD));
-    TIFFResVertNEdit->setText(QString::number(o.ResVertN));
-    TIFFResVertDEdit->setText(QString::number(o.ResVertD));
+    ShowChoice(FRead, o.JPEGReadDCTMethod);
+    ShowChoice(FWrite, o.JPEGWriteDCTMethod);
+    TIFFResHorizNEdit->setText(QString::number(o.TIFFXResolution.Numerator));
+    TIFFResHorizDEdit->setText(QString::number(o.TIFFXResolution.Denominator));
+    TIFFResVertNEdit->setText(QString::number(o.TIFFYResolution.Numerator));
+    TIFFResVertDEdit->setText(QString::number(o.TIFFYResolution.Denominator));
     tbImageQuality->setValue(o.JPEGQuality);
     JPEGWProgressiveCB->setChecked(o.JPEGProgressive);
-    ScreenGammaEdit->setText(QString::number(o.ScreenGamma, 'g', 15));
-    GammaCorrectionOnReadCB->setChecked(o.GammaCorrectionOnRead);
-    WriteGammaCB->setChecked(o.WriteGamma);
+    ScreenGammaEdit->setText(QString::number(static_cast<double>(o.DefaultGamma), 'g', 15));
+    GammaCorrectionOnReadCB->setChecked(o.GammaCorrectOnLoad);
+    WriteGammaCB->setChecked(o.PNGWriteGamma);
 }
 
-std::optional<TSaveOptions> TfrmFileSaveOptions::Collect(const TSaveOptions& Base) const
+std::optional<TCodecOptions> TfrmFileSaveOptions::Collect(const TCodecOptions& Base) const
 {
-    TSaveOptions o = Base;
+    TCodecOptions o = Base;
     std::string error;
-    bool ok = ReadInt(TIFFResHorizNEdit, o.ResHorizN, error);
-    ok = ReadInt(TIFFResHorizDEdit, o.ResHorizD, error) && ok;
-    ok = ReadInt(TIFFResVertNEdit, o.ResVertN, error) && ok;
-    ok = ReadInt(TIFFResVertDEdit, o.ResVertD, error) && ok;
+    bool ok = ReadInt(TIFFResHorizNEdit, o.TIFFXResolution.Numerator, error);
+    ok = ReadInt(TIFFResHorizDEdit, o.TIFFXResolution.Denominator, error) && ok;
+    ok = ReadInt(TIFFResVertNEdit, o.TIFFYResolution.Numerator, error) && ok;
+    ok = ReadInt(TIFFResVertDEdit, o.TIFFYResolution.Denominator, error) && ok;
     // Loading divides by the screen gamma and PNG writing by the image's,
     // which starts as the screen's: zero or less would spoil both.
     auto gamma = ParseDecimal(ScreenGammaEdit->text().toStdString());
@@ -216,28 +216,28 @@ std::optional<TSaveOptions> TfrmFileSaveOptions::Collect(const TSaveOptions& Bas
         ShowMessage(error);
         return std::nullopt;
     }
-    o.ScreenGamma = *gamma;
-    ReadChoice(FWrite, o.JPEGWriteMethod);
-    o.JPEGQuality = tbImageQuality->value();
+    o.DefaultGamma = *gamma;
+    ReadChoice(FWrite, o.JPEGWriteDCTMethod);
+    o.JPEGQuality = static_cast<std::uint8_t>(tbImageQuality->value());
     o.JPEGProgressive = JPEGWProgressiveCB->isChecked();
-    ReadChoice(FRead, o.JPEGReadMethod);
+    ReadChoice(FRead, o.JPEGReadDCTMethod);
     ReadChoice(FPxM, o.PxMBinary);
     ReadChoice(FComp, o.TIFFCompression);
     ReadChoice(FOrder, o.TIFFByteOrder);
     ReadChoice(FCMYK, o.TIFFWriteCMYK);
     ReadChoice(FWhite, o.TIFFWhiteIsZero);
     ReadChoice(FUnit, o.TIFFResolutionUnit);
-    o.WriteGamma = WriteGammaCB->isChecked();
-    o.GammaCorrectionOnRead = GammaCorrectionOnReadCB->isChecked();
+    o.PNGWriteGamma = WriteGammaCB->isChecked();
+    o.GammaCorrectOnLoad = GammaCorrectionOnReadCB->isChecked();
     return o;
 }
 
 void TfrmFileSaveOptions::accept()
 {
-    const auto options = Collect(ReadSaveOptions());
+    const auto options = Collect(CodecOptions());
     if (!options)
         return;
-    StoreSaveOptions(*options);
+    SetCodecOptions(*options);
     QDialog::accept();
 }
 

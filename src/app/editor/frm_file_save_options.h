@@ -1,10 +1,11 @@
 #pragma once
 // The codec options used when the editor saves.
 
-#include "app/editor/save_options.h"
+#include "imagelib/pg_globals.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,10 +22,10 @@ class TfrmFileSaveOptions : public QDialog {
 public:
     explicit TfrmFileSaveOptions(QWidget* Parent = nullptr);
     // Shows the options.
-    void Fill(const TSaveOptions& Options);
+    void Fill(const TCodecOptions& Options);
     // Options with this dialog's values over Base, or nothing (and a message
     // naming the first bad number) when an edit holds no number.
-    std::optional<TSaveOptions> Collect(const TSaveOptions& Base) const;
+    std::optional<TCodecOptions> Collect(const TCodecOptions& Base) const;
     // Stores all options or, with a bad number, none and stays open.
     void accept() override;
 

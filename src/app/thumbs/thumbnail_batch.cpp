@@ -2,6 +2,7 @@
 
 #include "app/common/path_rules.h"
 #include "app/thumbs/thumbnail_maker.h"
+#include "imagelib/codec_options_scope.h"
 
 #include <exception>
 #include <filesystem>
@@ -59,10 +60,11 @@ void TThumbnailBatch::Start(std::vector<TBatchItem> Items, int Size, TColor Fill
     Stop();
     saved_ = 0;
     current_ = 0;
+    auto run = [this, Items = std::move(Items), Size, Fill, Events](TWorkerTask::TProgress& progress) {
+        Run(progress, Items, Size, Fill, Events);
+    };
     task_.Start(
-        [this, Items = std::move(Items), Size, Fill, Events](TWorkerTask::TProgress& progress) {
-            Run(progress, Items, Size, Fill, Events);
-        },
+        WithCodecOptions(CodecOptions(), std::move(run)),
         [this, onProgress = Events.OnProgress](int) { onProgress(current_); },
         [Events](std::exception_ptr error) {
             if (error) {

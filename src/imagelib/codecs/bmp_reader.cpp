@@ -1,9 +1,9 @@
 #include "imagelib/codecs/bmp_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/bmp_format.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/pg_exceptions.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -241,7 +241,7 @@ void TDIBDecoder::FlipRows()
 
 void TDIBDecoder::ReadBitFieldRows()
 {
-    const bool expand = BMPExpand16Bit && h_.BitCount == 16;
+    const bool expand = CodecOptionsInForce().BMPExpand16Bit && h_.BitCount == 16;
     const TChannel red(h_.Masks[0], expand), green(h_.Masks[1], expand), blue(h_.Masks[2], expand);
     const int width = h_.Width;
     const int rows = h_.Rows();

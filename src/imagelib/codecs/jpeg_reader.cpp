@@ -1,8 +1,8 @@
 #include "imagelib/codecs/jpeg_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/jpeg_io.h"
 #include "imagelib/memory_budget.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -143,7 +143,8 @@ void SetOutputParameters(jpeg_decompress_struct& info, bool preview)
 {
     info.scale_num = 1;
     info.scale_denom = 1;
-    info.dct_method = preview ? JDCT_IFAST : static_cast<J_DCT_METHOD>(JPEGReadDCTMethod);
+    info.dct_method =
+        preview ? JDCT_IFAST : static_cast<J_DCT_METHOD>(CodecOptionsInForce().JPEGReadDCTMethod);
     info.quantize_colors = FALSE;
     info.dither_mode = JDITHER_NONE;
     info.two_pass_quantize = FALSE;
@@ -386,7 +387,7 @@ void TJPGFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
 {
     if (Index != 0)
         JPGErrors.RaiseMessage(msgInvalid, "Index");
-    Graphic.SetGamma(DefaultGamma);
+    Graphic.SetGamma(CodecOptionsInForce().DefaultGamma);
     TJPEGDecompressor decoder(Stream, Graphic.GetReadWarningAction());
     jpeg_decompress_struct& info = decoder.Info();
     decoder.ReadHeader();

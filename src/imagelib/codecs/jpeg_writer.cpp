@@ -1,7 +1,7 @@
 #include "imagelib/codecs/jpeg_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/jpeg_io.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 namespace lumeno {
@@ -48,13 +48,14 @@ void SetParameters(TJPEGCompressor& encoder, const TPixelGraphic& graphic)
     const bool gray = graphic.GetPixelFormat() == pf8Bit;
     info.input_components = gray ? 1 : 3;
     info.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    const TCodecOptions options = CodecOptionsInForce();
     encoder.Run([&] {
         jpeg_set_defaults(&info);
-        if (JPEGProgressive)
+        if (options.JPEGProgressive)
             jpeg_simple_progression(&info);
-        jpeg_set_quality(&info, JPEGQuality, TRUE);
+        jpeg_set_quality(&info, options.JPEGQuality, TRUE);
     });
-    info.dct_method = static_cast<J_DCT_METHOD>(JPEGWriteDCTMethod);
+    info.dct_method = static_cast<J_DCT_METHOD>(options.JPEGWriteDCTMethod);
 }
 
 } // namespace

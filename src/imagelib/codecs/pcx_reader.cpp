@@ -1,7 +1,7 @@
 #include "imagelib/codecs/pcx_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -302,7 +302,7 @@ void TPCXFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
 {
     if (Index != 0)
         PCXErrors.RaiseMessage(msgInvalid, "Index");
-    Graphic.SetGamma(DefaultGamma);
+    Graphic.SetGamma(CodecOptionsInForce().DefaultGamma);
     const std::int64_t start = Stream.GetPosition();
     TCodecReader in(Stream, PCXErrors);
     const TPCXHeader h = ReadHeader(in);

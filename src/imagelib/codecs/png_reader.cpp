@@ -1,7 +1,7 @@
 #include "imagelib/codecs/png_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/png_io.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ std::optional<TColor> SetBackground(TPNGDecoder& decoder, const THeader& h, cons
     png_color_16 b{};
     int gammaCode = PNG_BACKGROUND_GAMMA_SCREEN;
     std::optional<TColor> fill;
-    if (PNGUseFileBackground && png_get_bKGD(png, decoder.Info(), &fileBackground)) {
+    if (CodecOptionsInForce().PNGUseFileBackground && png_get_bKGD(png, decoder.Info(), &fileBackground)) {
         b = *fileBackground;
         fill = RGB(EightBitSample(b.red, depth), EightBitSample(b.green, depth), EightBitSample(b.blue, depth));
         gammaCode = PNG_BACKGROUND_GAMMA_FILE;
@@ -344,7 +344,7 @@ void TPNGFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
 {
     if (Index != 0)
         PNGErrors.RaiseMessage(msgInvalid, "Index");
-    Graphic.SetGamma(DefaultGamma);
+    Graphic.SetGamma(CodecOptionsInForce().DefaultGamma);
     TPNGDecoder decoder(Stream, Graphic.GetReadWarningAction());
     decoder.ReadInfo();
     const THeader h = ReadHeader(decoder);

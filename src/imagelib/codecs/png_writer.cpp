@@ -1,7 +1,7 @@
 #include "imagelib/codecs/png_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/png_io.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -72,7 +72,7 @@ void WritePNGHeader(TPNGEncoder& encoder, TPixelGraphic& graphic)
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (colorType == PNG_COLOR_TYPE_PALETTE)
             png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-        if (PNGWriteGamma)
+        if (CodecOptionsInForce().PNGWriteGamma)
             png_set_gAMA(png, info, static_cast<double>(1 / graphic.GetGamma()));
         png_write_info(png, info);
         png_set_bgr(png);

@@ -1,8 +1,8 @@
 #include "imagelib/codecs/pnm_reader.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/red_blue_swap.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 
 #include <algorithm>
@@ -257,7 +257,7 @@ void TPxMFileFormatReader::Read(TStream& Stream, TPixelGraphic& Graphic, int Ind
 {
     if (Index != 0)
         PxMIndexErrors.RaiseMessage(msgInvalid, "Index");
-    Graphic.SetGamma(DefaultGamma);
+    Graphic.SetGamma(CodecOptionsInForce().DefaultGamma);
     TCodecByteReader in(Stream, PxMReaderErrors);
     TPxMHeader h;
     h.Variant = ReadVariant(in);

@@ -1,8 +1,8 @@
 #include "imagelib/codecs/pnm_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/red_blue_swap.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
 
@@ -84,7 +84,7 @@ bool Matches(char kind, TPixelGraphic& g)
 class TPxMEncoder {
 public:
     TPxMEncoder(TStream& stream, TPixelGraphic& g, char kind)
-        : out_(stream), g_(g), kind_(kind), binary_(PxMBinary)
+        : out_(stream), g_(g), kind_(kind), binary_(CodecOptionsInForce().PxMBinary)
     {
     }
 

@@ -1,8 +1,8 @@
 #include "imagelib/codecs/tiff_directory.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/tiff_format.h"
-#include "imagelib/pg_globals.h"
 #include "platform/stream.h"
 
 #include <algorithm>
@@ -35,13 +35,14 @@ void TTIFFParser::ReadHeader()
 
 std::vector<std::uint32_t> TTIFFParser::DirectoryOffsets() const
 {
-    if (!TIFFCountDirectories)
+    const TCodecOptions options = CodecOptionsInForce();
+    if (!options.TIFFCountDirectories)
         return {firstDirectory_};
     std::vector<std::uint32_t> offsets;
     std::uint32_t at = firstDirectory_;
     std::uint8_t b[4];
     while (at != 0) {
-        if (static_cast<int>(offsets.size()) >= TIFFMaxDirectories || at > size_ - 2)
+        if (static_cast<int>(offsets.size()) >= options.TIFFMaxDirectories || at > size_ - 2)
             return {firstDirectory_};
         offsets.push_back(at);
         stream_.SetPosition(start_ + at);

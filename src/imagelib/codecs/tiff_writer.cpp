@@ -1,9 +1,9 @@
 #include "imagelib/codecs/tiff_writer.h"
 
+#include "imagelib/codec_options_scope.h"
 #include "imagelib/codecs/codec_io.h"
 #include "imagelib/codecs/packbits.h"
 #include "imagelib/codecs/tiff_format.h"
-#include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 #include "platform/stream.h"
 
@@ -82,23 +82,29 @@ bool IsGrey(const TPixelGraphic& g)
     }
 }
 
-TTIFFLayout PlanLayout(const TPixelGraphic& g, bool packBits)
+bool WritesPackBits(const TCodecOptions& o)
 {
+    return o.TIFFCompression == static_cast<int>(TIFFPackBits);
+}
+
+TTIFFLayout PlanLayout(const TPixelGraphic& g, const TCodecOptions& o)
+{
+    const bool packBits = WritesPackBits(o);
     TTIFFLayout l;
     const int bpp = g.GetBitsPerPixel();
     const std::int64_t width = g.GetWidth();
     if (bpp == 24) {
         l.Bits = 8;
-        l.Samples = TIFFWriteCMYK ? 4 : 3;
-        l.Photometric = TIFFWriteCMYK ? phCMYK : phRGB;
+        l.Samples = o.TIFFWriteCMYK ? 4 : 3;
+        l.Photometric = o.TIFFWriteCMYK ? phCMYK : phRGB;
         l.RowSize = l.Samples * width;
     } else {
         l.Bits = bpp;
         l.RowSize = (bpp * width + 7) / 8;
         if (IsGrey(g)) {
-            l.Photometric = TIFFWhiteIsZero ? phWhiteIsZero : phBlackIsZero;
+            l.Photometric = o.TIFFWhiteIsZero ? phWhiteIsZero : phBlackIsZero;
             const TPaletteIdent greyOf[] = {pBlackWhite, pGray16, pGray256};
-            l.Invert = TIFFWhiteIsZero && g.GetPaletteType() == greyOf[bpp == 1 ? 0 : bpp == 4 ? 1 : 2];
+            l.Invert = o.TIFFWhiteIsZero && g.GetPaletteType() == greyOf[bpp == 1 ? 0 : bpp == 4 ? 1 : 2];
         } else {
             l.Photometric = phPalette;
             l.ColorMapEntries = 1 << bpp;
@@ -180,16 +186,16 @@ struct TStripTables {
     std::int64_t CountsAt = 0;
 };
 
-std::uint16_t ResolutionUnit()
+std::uint16_t ResolutionUnit(const TCodecOptions& o)
 {
-    return static_cast<std::uint16_t>(std::min<int>(TIFFResolutionUnit, 2) + 1);
+    return static_cast<std::uint16_t>(std::min<int>(o.TIFFResolutionUnit, 2) + 1);
 }
 
 // Directory and out-of-entry values, for a directory at dirOffset.
-TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, std::int64_t dirOffset,
-                          TStripTables& tables)
+TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, const TCodecOptions& o,
+                          std::int64_t dirOffset, TStripTables& tables)
 {
-    const bool big = TIFFByteOrder != 0;
+    const bool big = o.TIFFByteOrder != 0;
     const int entries = l.ColorMapEntries > 0 ? 14 : 13;
     const std::int64_t valuesAt = dirOffset + 2 + std::int64_t{TIFFEntrySize} * entries + 4;
     const std::int64_t colorMapAt = valuesAt;
@@ -208,7 +214,7 @@ TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, std::int
     d.Entry(tagImageWidth, ftLong, 1, at(g.GetWidth()));
     d.Entry(tagImageLength, ftLong, 1, at(g.GetHeight()));
     d.Entry(tagBitsPerSample, ftShort, at(l.Samples), l.Samples > 1 ? at(bitsAt) : at(l.Bits));
-    d.Entry(tagCompression, ftShort, 1, at(TIFFCompression));
+    d.Entry(tagCompression, ftShort, 1, at(o.TIFFCompression));
     d.Entry(tagPhotometricInterpretation, ftShort, 1, l.Photometric);
     tables.OffsetsAt = oneStrip ? d.Size() + dirOffset + 8 : offsetsAt;
     d.Entry(tagStripOffsets, ftLong, at(l.Strips), oneStrip ? 0 : at(offsetsAt));
@@ -218,7 +224,7 @@ TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, std::int
     d.Entry(tagStripByteCounts, ftLong, at(l.Strips), oneStrip ? 0 : at(countsAt));
     d.Entry(tagXResolution, ftRational, 1, at(xResAt));
     d.Entry(tagYResolution, ftRational, 1, at(yResAt));
-    d.Entry(tagResolutionUnit, ftShort, 1, ResolutionUnit());
+    d.Entry(tagResolutionUnit, ftShort, 1, ResolutionUnit(o));
     if (l.ColorMapEntries > 0)
         d.Entry(tagColorMap, ftShort, at(3 * l.ColorMapEntries), at(colorMapAt));
     d.U32(0);
@@ -231,7 +237,7 @@ TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, std::int
         }
     for (std::int64_t i = 0; i < bitsSize / 2; ++i)
         d.U16(8);
-    for (const TTIFFResolution& r : {TIFFXResolution, TIFFYResolution}) {
+    for (const TTIFFResolution& r : {o.TIFFXResolution, o.TIFFYResolution}) {
         d.U32(static_cast<std::uint32_t>(r.Numerator));
         d.U32(static_cast<std::uint32_t>(r.Denominator));
     }
@@ -244,15 +250,16 @@ TTIFFBytes BuildDirectory(const TPixelGraphic& g, const TTIFFLayout& l, std::int
 // Writes the strips and fills the strip tables.
 class TStripWriter {
 public:
-    TStripWriter(TStream& stream, TPixelGraphic& g, const TTIFFLayout& l, std::int64_t start)
-        : stream_(stream), g_(g), l_(l), start_(start), rows_(l, g.GetWidth())
+    TStripWriter(TStream& stream, TPixelGraphic& g, const TTIFFLayout& l, const TCodecOptions& o,
+                 std::int64_t start)
+        : stream_(stream), g_(g), l_(l), bigEndian_(o.TIFFByteOrder != 0), packBits_(WritesPackBits(o)),
+          start_(start), rows_(l, g.GetWidth())
     {
     }
 
     void WriteStrips()
     {
-        const bool packBits = TIFFCompression == static_cast<int>(TIFFPackBits);
-        std::vector<std::uint8_t> packed(packBits ? PackBitsWorstCase(rows_.Size()) : 0);
+        std::vector<std::uint8_t> packed(packBits_ ? PackBitsWorstCase(rows_.Size()) : 0);
         std::vector<int> runs;
         const int height = g_.GetHeight();
         TCodecProgressScope progress(g_);
@@ -261,7 +268,7 @@ public:
                 BeginStrip();
             const std::uint8_t* row = rows_.Prepare(g_.GetScanLine(y));
             std::size_t n = rows_.Size();
-            if (packBits) {
+            if (packBits_) {
                 n = PackBitsEncodeRow(row, n, packed.data(), runs);
                 row = packed.data();
             }
@@ -293,7 +300,7 @@ private:
 
     void Patch(std::int64_t at, const std::vector<std::uint32_t>& values)
     {
-        TTIFFBytes b(TIFFByteOrder != 0);
+        TTIFFBytes b(bigEndian_);
         for (std::uint32_t v : values)
             b.U32(v);
         stream_.SetPosition(start_ + at);
@@ -303,6 +310,8 @@ private:
     TStream& stream_;
     TPixelGraphic& g_;
     const TTIFFLayout& l_;
+    const bool bigEndian_;
+    const bool packBits_;
     std::int64_t start_;
     TRowPreparer rows_;
     std::vector<std::uint32_t> offsets_;
@@ -329,8 +338,10 @@ void TTIFFileFormatWriter::WriteHeader(TStream& Stream, TPixelGraphic&, TFileFor
     auto& state = dynamic_cast<TTIFFWriteState&>(State);
     state.Start = Stream.GetPosition();
     state.DirectoryOffsetField = state.Start + 4;
-    TTIFFBytes h(TIFFByteOrder != 0);
-    h.U16(TIFFByteOrder != 0 ? 0x4D4D : 0x4949);
+    state.Options = CodecOptionsInForce();
+    const bool big = state.Options.TIFFByteOrder != 0;
+    TTIFFBytes h(big);
+    h.U16(big ? 0x4D4D : 0x4949);
     h.U16(42);
     h.U32(0);
     Stream.WriteBuffer(h.Bytes().data(), h.Size());
@@ -340,27 +351,28 @@ void TTIFFileFormatWriter::WriteImage(TStream& Stream, TPixelGraphic& Graphic,
                                       TFileFormatWriteState& State) const
 {
     const auto& state = dynamic_cast<const TTIFFWriteState&>(State);
-    if (TIFFCompression != static_cast<int>(TIFFNoCompression) &&
-        TIFFCompression != static_cast<int>(TIFFPackBits))
+    const TCodecOptions& o = state.Options;
+    if (o.TIFFCompression != static_cast<int>(TIFFNoCompression) &&
+        o.TIFFCompression != static_cast<int>(TIFFPackBits))
         TIFFWriterErrors.Raise("Internal Error");
     if (Graphic.GetEmpty())
         TIFFWriterErrors.RaiseMessage(msgZeroSize);
-    const bool packBits = TIFFCompression == static_cast<int>(TIFFPackBits);
-    const TTIFFLayout layout = PlanLayout(Graphic, packBits);
+    const bool packBits = WritesPackBits(o);
+    const TTIFFLayout layout = PlanLayout(Graphic, o);
 
     const std::int64_t dirOffset = Stream.GetPosition() - state.Start;
     TStripTables tables;
-    const TTIFFBytes directory = BuildDirectory(Graphic, layout, dirOffset, tables);
+    const TTIFFBytes directory = BuildDirectory(Graphic, layout, o, dirOffset, tables);
     CheckFileSize(layout, Graphic.GetHeight(), dirOffset + directory.Size(), packBits);
 
-    TTIFFBytes offset(TIFFByteOrder != 0);
+    TTIFFBytes offset(o.TIFFByteOrder != 0);
     offset.U32(static_cast<std::uint32_t>(dirOffset));
     Stream.SetPosition(state.DirectoryOffsetField);
     Stream.WriteBuffer(offset.Bytes().data(), offset.Size());
     Stream.SetPosition(state.Start + dirOffset);
     Stream.WriteBuffer(directory.Bytes().data(), directory.Size());
 
-    TStripWriter strips(Stream, Graphic, layout, state.Start);
+    TStripWriter strips(Stream, Graphic, layout, o, state.Start);
     strips.WriteStrips();
     strips.PatchTables(tables);
 }

@@ -265,7 +265,7 @@ TEST_F(PubWizard, ClosingWaitsForTheRunToEnd)
         const std::string web = dir.File(std::string("web ") + row.Way) + "/";
         wizard.eWebFolder->setText(QString::fromStdString(web));
         opened.clear();
-        JPEGQuality = 33;
+        ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 33; });
         wizard.show();
         GoToLastPage();
         wizard.NextClick();
@@ -275,7 +275,7 @@ TEST_F(PubWizard, ClosingWaitsForTheRunToEnd)
         EXPECT_TRUE(wizard.Publishing()) << row.Way;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 60000)) << row.Way;
         EXPECT_FALSE(wizard.Publishing());
-        EXPECT_EQ(JPEGQuality, 33);
+        EXPECT_EQ(CodecOptions().JPEGQuality, 33);
         EXPECT_TRUE(Texts().empty()) << row.Way;
         EXPECT_EQ(opened, std::vector<std::string>{web + "myphotos_1.html"}) << row.Way;
         for (const std::string& name :
@@ -314,7 +314,7 @@ TEST_F(PubWizard, EscStopsTheRunAndThePagesShowWhatWasWritten)
 {
     const std::string source = test::WritePicture(dir, "big.png", 1200, 900, clBlue);
     entries.assign(60, {source, "", 0});
-    JPEGQuality = 33;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 33; });
     wizard.show();
     GoToLastPage();
     wizard.NextClick();
@@ -323,7 +323,7 @@ TEST_F(PubWizard, EscStopsTheRunAndThePagesShowWhatWasWritten)
     QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.Publishing());
     EXPECT_TRUE(wizard.isVisible());
-    EXPECT_EQ(JPEGQuality, 33);
+    EXPECT_EQ(CodecOptions().JPEGQuality, 33);
     EXPECT_EQ(wizard.ProgressBar1->value(), 0);
     EXPECT_TRUE(wizard.NextBtn->isEnabled());
     EXPECT_TRUE(opened.empty());

@@ -207,8 +207,10 @@ protected:
         std::filesystem::create_directory(dir.File("out"));
         options.Folder = dir.File("out") + "/";
         options.ThumbnailSize = 96;
-        JPEGQuality = 75;
-        JPEGProgressive = false;
+        ChangeCodecOptions([](TCodecOptions& o) {
+            o.JPEGQuality = 75;
+            o.JPEGProgressive = false;
+        });
     }
     // The picture's size.
     TPoint Load(const std::string& path)
@@ -276,13 +278,17 @@ bool Progressive(const std::vector<unsigned char>& jpeg)
 TEST_F(WebImages, QualityAndProgressiveReachTheFile)
 {
     const std::string png = test::WritePicture(dir, "q.png", 120, 90, clRed);
-    JPEGQuality = 95;
-    JPEGProgressive = true;
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.JPEGQuality = 95;
+        o.JPEGProgressive = true;
+    });
     ASSERT_EQ(Publish({png, "", 0}), "");
     const auto fine = test::ReadFileBytes(options.Folder + "q.jpg");
     EXPECT_TRUE(Progressive(fine));
-    JPEGQuality = 10;
-    JPEGProgressive = false;
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.JPEGQuality = 10;
+        o.JPEGProgressive = false;
+    });
     ASSERT_EQ(Publish({png, "", 0}), "");
     const auto coarse = test::ReadFileBytes(options.Folder + "q.jpg");
     EXPECT_FALSE(Progressive(coarse));

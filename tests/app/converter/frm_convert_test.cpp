@@ -188,7 +188,7 @@ TEST_F(Converter, ConvertsNextToTheSourceWithTheTrackBarsQuality)
     EXPECT_EQ(form->pgRight->PeekPixelGraphic()->GetWidth(), 120);
     EXPECT_EQ(host.updates, 1);
     // The quality stays the library's until someone sets another.
-    EXPECT_EQ(JPEGQuality, 37);
+    EXPECT_EQ(CodecOptions().JPEGQuality, 37);
     if (test::HaveTool("identify-im6.q16")) {
         EXPECT_EQ(test::RunOutput("identify-im6.q16 -format %Q '" + target + "'"), "37");
     }

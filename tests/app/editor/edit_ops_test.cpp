@@ -3,7 +3,6 @@
 #include "app/editor/edit_undo.h"
 #include "app/editor/radial_adjust.h"
 #include "app/editor/red_eye.h"
-#include "app/editor/save_options.h"
 #include "imagelib/pg_globals.h"
 #include "imagelib/pixel_graphic.h"
 #include "support/format_pictures.h"
@@ -231,34 +230,32 @@ TEST(ColorRez, PaletteTypesAndOptimisedCounts)
 
 TEST(SaveOptions, RoundTripThroughTheLibrary)
 {
-    const TSaveOptions old = ReadSaveOptions();
-    TSaveOptions o;
-    o.JPEGWriteMethod = 2;
+    const TCodecOptions old = CodecOptions();
+    TCodecOptions o;
+    o.JPEGWriteDCTMethod = 2;
     o.JPEGQuality = 55;
     o.JPEGProgressive = true;
-    o.JPEGReadMethod = 1;
+    o.JPEGReadDCTMethod = 1;
     o.PxMBinary = false;
     o.TIFFCompression = 32773;
     o.TIFFByteOrder = 1;
     o.TIFFWriteCMYK = true;
     o.TIFFWhiteIsZero = true;
     o.TIFFResolutionUnit = 1;
-    o.ResHorizN = 72;
-    o.ResHorizD = 2;
-    o.ResVertN = 96;
-    o.ResVertD = 3;
-    o.WriteGamma = true;
-    o.ScreenGamma = 1.8;
-    o.GammaCorrectionOnRead = true;
-    StoreSaveOptions(o);
-    const TSaveOptions back = ReadSaveOptions();
-    EXPECT_EQ(JPEGQuality, 55);
-    EXPECT_EQ(TIFFCompression, 32773);
-    EXPECT_EQ(back.ResVertD, 3);
+    o.TIFFXResolution = {72, 2};
+    o.TIFFYResolution = {96, 3};
+    o.PNGWriteGamma = true;
+    o.DefaultGamma = 1.8L;
+    o.GammaCorrectOnLoad = true;
+    SetCodecOptions(o);
+    const TCodecOptions back = CodecOptions();
+    EXPECT_EQ(CodecOptions().JPEGQuality, 55);
+    EXPECT_EQ(CodecOptions().TIFFCompression, 32773);
+    EXPECT_EQ(back.TIFFYResolution.Denominator, 3);
     EXPECT_EQ(back.TIFFResolutionUnit, 1);
-    EXPECT_DOUBLE_EQ(back.ScreenGamma, 1.8);
-    EXPECT_TRUE(back.GammaCorrectionOnRead && back.WriteGamma && back.TIFFWriteCMYK && !back.PxMBinary);
-    StoreSaveOptions(old);
+    EXPECT_DOUBLE_EQ(static_cast<double>(back.DefaultGamma), 1.8);
+    EXPECT_TRUE(back.GammaCorrectOnLoad && back.PNGWriteGamma && back.TIFFWriteCMYK && !back.PxMBinary);
+    SetCodecOptions(old);
 }
 
 } // namespace

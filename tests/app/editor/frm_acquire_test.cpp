@@ -233,7 +233,7 @@ TEST_F(EditorSave, EscOrAFailureCallsTheCloseOff)
 // Save Options stays for the next save. Showing it again sets 80 anew.
 TEST_F(EditorSave, RestoringTheWindowKeepsTheChosenQuality)
 {
-    const TSaveOptions old = ReadSaveOptions();
+    const TCodecOptions old = CodecOptions();
     Show(64, 48);
     editor->show();
     Trigger("SaveOptions1");
@@ -245,15 +245,15 @@ TEST_F(EditorSave, RestoringTheWindowKeepsTheChosenQuality)
     SaveAs(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Saving(); }, 10000));
     EXPECT_TRUE(dialogs.Shown().empty());
-    JPEGQuality = 1;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 1; });
     const std::string expected = files.File("expected.jpg");
     Image().SaveToFile(expected);
     EXPECT_EQ(test::ReadFileBytes(path), test::ReadFileBytes(expected));
 
     editor->close();
     editor->show();
-    EXPECT_EQ(JPEGQuality, 80);
-    StoreSaveOptions(old);
+    EXPECT_EQ(CodecOptions().JPEGQuality, 80);
+    SetCodecOptions(old);
 }
 
 TEST_F(EditorSave, FailureIsShownOnceTheWorkerEnds)
@@ -529,7 +529,7 @@ TEST_F(Editor, RadialAdjustmentRefusesBadNumbersAndOkWithoutApply)
 
 TEST_F(Editor, SaveOptionsStoreAllOrNothing)
 {
-    const TSaveOptions old = ReadSaveOptions();
+    const TCodecOptions old = CodecOptions();
     TfrmFileSaveOptions& dlg = *editor->frmFileSaveOptions;
     Trigger("SaveOptions1");
     dlg.tbImageQuality->setValue(33);
@@ -537,25 +537,25 @@ TEST_F(Editor, SaveOptionsStoreAllOrNothing)
     dlg.TIFFResVertDEdit->setText("two");
     dlg.accept();
     EXPECT_EQ(Texts(), std::vector<std::string>{"'two' is not a valid integer value"});
-    EXPECT_EQ(JPEGQuality, old.JPEGQuality);
-    EXPECT_EQ(TIFFXResolution.Numerator, old.ResHorizN);
+    EXPECT_EQ(CodecOptions().JPEGQuality, old.JPEGQuality);
+    EXPECT_EQ(CodecOptions().TIFFXResolution.Numerator, old.TIFFXResolution.Numerator);
     dlg.TIFFResVertDEdit->setText("2");
     dlg.ScreenGammaEdit->setText("0");
     dlg.accept();
     EXPECT_EQ(Texts().back(), "Screen Gamma must be greater than 0");
-    EXPECT_DOUBLE_EQ(static_cast<double>(DefaultGamma), old.ScreenGamma);
+    EXPECT_DOUBLE_EQ(static_cast<double>(CodecOptions().DefaultGamma), static_cast<double>(old.DefaultGamma));
     dlg.TIFFCompPackBitsRB->setChecked(true);
     dlg.ScreenGammaEdit->setText("1.5");
     dlg.accept();
-    EXPECT_EQ(JPEGQuality, 33);
-    EXPECT_EQ(TIFFXResolution.Numerator, 150);
-    EXPECT_EQ(TIFFYResolution.Denominator, 2);
-    EXPECT_EQ(TIFFCompression, 32773);
-    EXPECT_DOUBLE_EQ(static_cast<double>(DefaultGamma), 1.5);
-    StoreSaveOptions(old);
+    EXPECT_EQ(CodecOptions().JPEGQuality, 33);
+    EXPECT_EQ(CodecOptions().TIFFXResolution.Numerator, 150);
+    EXPECT_EQ(CodecOptions().TIFFYResolution.Denominator, 2);
+    EXPECT_EQ(CodecOptions().TIFFCompression, 32773);
+    EXPECT_DOUBLE_EQ(static_cast<double>(CodecOptions().DefaultGamma), 1.5);
+    SetCodecOptions(old);
 
     // A value no button stands for leaves the whole group unchecked.
-    TSaveOptions odd = old;
+    TCodecOptions odd = old;
     odd.TIFFCompression = 5;
     dlg.Fill(odd);
     EXPECT_FALSE(dlg.TIFFCompNoneRB->isChecked() || dlg.TIFFCompPackBitsRB->isChecked());

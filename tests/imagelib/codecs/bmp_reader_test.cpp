@@ -147,7 +147,7 @@ TEST_F(BmpReader, SixteenBitExpansionFollowsTheOption)
     EXPECT_EQ(g.GetPixelColor(1, 0), RGB(255, 0, 0));
     EXPECT_EQ(g.GetPixelColor(2, 0), RGB(0, 0, 16)); // 8 + the lowest bit 8
 
-    BMPExpand16Bit = false;
+    ChangeCodecOptions([](TCodecOptions& o) { o.BMPExpand16Bit = false; });
     Load(g, MakeBmp(s));
     EXPECT_EQ(g.GetPixelColor(0, 0), RGB(248, 248, 248));
     EXPECT_EQ(g.GetPixelColor(2, 0), RGB(0, 0, 8));

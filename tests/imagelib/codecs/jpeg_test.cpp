@@ -219,7 +219,7 @@ TEST_F(Jpeg, PreviewLoadsUseTheFastDct)
     Decode(bytes, slow);
     preview.SetPreviewLoad(true);
     Decode(bytes, preview);
-    JPEGReadDCTMethod = 1;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGReadDCTMethod = 1; });
     Decode(bytes, fast);
     EXPECT_TRUE(PnmBody(preview) == PnmBody(fast));
     EXPECT_FALSE(PnmBody(preview) == PnmBody(slow));
@@ -271,12 +271,16 @@ TEST_F(Jpeg, WritesWhatCjpegWrites)
     ASSERT_EQ(test::Run("cjpeg -quality 80 -dct float -outfile '" + jpg + "' '" + ppm + "'"), 0);
     EXPECT_TRUE(Encode(source) == test::ReadFileBytes(jpg));
     // cjpeg's own defaults, as the benchmark command saves.
-    JPEGQuality = 90;
-    JPEGWriteDCTMethod = 0;
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.JPEGQuality = 90;
+        o.JPEGWriteDCTMethod = 0;
+    });
     ASSERT_EQ(test::Run("cjpeg -quality 90 -outfile '" + jpg + "' '" + ppm + "'"), 0);
     EXPECT_TRUE(Encode(source) == test::ReadFileBytes(jpg));
-    JPEGProgressive = true;
-    JPEGQuality = 60;
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.JPEGProgressive = true;
+        o.JPEGQuality = 60;
+    });
     ASSERT_EQ(test::Run("cjpeg -quality 60 -progressive -outfile '" + jpg + "' '" + ppm + "'"), 0);
     EXPECT_TRUE(Encode(source) == test::ReadFileBytes(jpg));
 }
@@ -288,7 +292,7 @@ TEST_F(Jpeg, RoundTripsWithinJpegError)
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 80; ++x)
             source.SetPixelColor(x, y, RGB(x * 3, 255 - y * 4, (x + y) * 2));
-    JPEGQuality = 95;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 95; });
     TPixelGraphic back;
     Decode(Encode(source), back);
     ASSERT_EQ(back.GetPixelFormat(), pf24Bit);
@@ -305,7 +309,7 @@ TEST_F(Jpeg, RoundTripsWithinJpegError)
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 33; ++x)
             gray.GetScanLine(y)[x] = static_cast<std::uint8_t>(x * 7);
-    JPEGProgressive = true;
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGProgressive = true; });
     const std::vector<std::uint8_t> grayBytes = Encode(gray);
     EXPECT_EQ(Describe(grayBytes).SubFormat, "JFIF, GrayScale, Progressive");
     Decode(grayBytes, back);

@@ -384,7 +384,7 @@ TEST_F(Png, FileBackgroundBecomesTheFillColour)
     EXPECT_EQ(q.GetFillColor(), RGB(100, 100, 100));
     EXPECT_EQ(q.GetPixel(0, 0), q.GetFillValue());
 
-    PNGUseFileBackground = false;
+    ChangeCodecOptions([](TCodecOptions& o) { o.PNGUseFileBackground = false; });
     TPixelGraphic own;
     own.SetFillColor(RGB(1, 2, 3));
     Read(MakePng(layout), own);
@@ -485,7 +485,7 @@ TEST_F(Png, WriterRoundTripsEveryKind)
             for (int x = 0; x < 21; ++x)
                 ASSERT_EQ(back.GetPixelColor(x, y), g.GetPixelColor(x, y)) << x << "," << y;
     }
-    PNGWriteGamma = false;
+    ChangeCodecOptions([](TCodecOptions& o) { o.PNGWriteGamma = false; });
     TPixelGraphic g;
     g.SetDimensions(3, 3, pf24Bit);
     EXPECT_EQ(Describe(Write(g)).Remarks, "");

@@ -36,10 +36,10 @@ protected:
 
     static std::string Written(TPixelGraphic& g, const std::string& extension, bool binary)
     {
-        PxMBinary = binary;
+        ChangeCodecOptions([&](TCodecOptions& o) { o.PxMBinary = binary; });
         TMemoryStream s;
         g.SaveToStreamAs(s, extension);
-        PxMBinary = false;
+        ChangeCodecOptions([](TCodecOptions& o) { o.PxMBinary = false; });
         return std::string(s.Data().begin(), s.Data().end());
     }
 
@@ -291,9 +291,9 @@ TEST_F(Pnm, NetpbmReadsWhatWeWriteAndWeReadWhatItWrites)
         for (const bool binary : {false, true}) {
             SCOPED_TRACE(extension + (binary ? " binary" : " ascii"));
             const std::string path = dir_.File("out." + extension);
-            PxMBinary = binary;
+            ChangeCodecOptions([&](TCodecOptions& o) { o.PxMBinary = binary; });
             image->SaveToFile(path);
-            PxMBinary = false;
+            ChangeCodecOptions([](TCodecOptions& o) { o.PxMBinary = false; });
             // netpbm writes bitmaps as bitmaps; promote them for the parser.
             const std::string promote = extension == "pbm" ? " | ppmtopgm 2>/dev/null" : "";
             test::ExpectSamePixels(*image, test::RunNetpbm("pamtopnm " + path + promote));

@@ -367,7 +367,7 @@ TEST_F(Tiff, IndexSelectsAMemberOfTheCountedChain)
 
     EXPECT_EQ(Info(file).ImageCount, 1);
     EXPECT_EQ(ReadError(file, 1), "TIFF: Index invalid");
-    TIFFCountDirectories = true;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCountDirectories = true; });
     EXPECT_EQ(Info(file).ImageCount, 2);
     TPixelGraphic g;
     Read(g, file, 1);
@@ -470,7 +470,7 @@ TEST_F(Tiff, RowsPerStripFollowsTheWorstCaseRow)
     MakeClass(g, 6, 100, 1000);
     TTIFFileFormatReader reader;
     for (const auto& [compression, rows] : {std::pair{1, 327}, std::pair{32773, 163}}) {
-        TIFFCompression = compression;
+        ChangeCodecOptions([&](TCodecOptions& o) { o.TIFFCompression = compression; });
         const Bytes b = Write(g);
         // Entry 8 is RowsPerStrip; strips start on even offsets.
         const std::uint8_t* rowsEntry = b.data() + 8 + 2 + 8 * 12;
@@ -504,12 +504,12 @@ TEST_F(Tiff, PaletteAndCmykLayouts)
 
     g.SetDimensions(1, 1, pf24Bit);
     g.SetPixelColor(0, 0, RGB(255, 0, 0));
-    TIFFWriteCMYK = true;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFWriteCMYK = true; });
     b = Write(g);
     const std::uint8_t* strip = b.data() + GetU32LE(b.data() + 8 + 2 + 6 * 12 + 8);
     EXPECT_EQ((Bytes{strip, strip + 4}), (Bytes{0, 255, 255, 0}));
 
-    TIFFCompression = 2;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCompression = 2; });
     try {
         Write(g);
         ADD_FAILURE() << "no error";
@@ -527,9 +527,11 @@ TEST_F(Tiff, EveryWritableClassRoundTripsInEveryLayout)
                     SCOPED_TRACE(testing::Message()
                                  << "class " << cls << " order " << order << " compression " << compression
                                  << " alternative " << alternative);
-                    TIFFByteOrder = static_cast<std::uint8_t>(order);
-                    TIFFCompression = compression;
-                    TIFFWriteCMYK = TIFFWhiteIsZero = alternative;
+                    ChangeCodecOptions([&](TCodecOptions& o) {
+                        o.TIFFByteOrder = static_cast<std::uint8_t>(order);
+                        o.TIFFCompression = compression;
+                        o.TIFFWriteCMYK = o.TIFFWhiteIsZero = alternative;
+                    });
                     TPixelGraphic g, back;
                     MakeClass(g, cls);
                     Read(back, Write(g));
@@ -549,8 +551,10 @@ TEST_F(Tiff, LibtiffReadsWhatWeWrite)
             for (int compression : {1, 32773}) {
                 SCOPED_TRACE(testing::Message()
                              << "class " << cls << " order " << order << " compression " << compression);
-                TIFFByteOrder = static_cast<std::uint8_t>(order);
-                TIFFCompression = compression;
+                ChangeCodecOptions([&](TCodecOptions& o) {
+                    o.TIFFByteOrder = static_cast<std::uint8_t>(order);
+                    o.TIFFCompression = compression;
+                });
                 TPixelGraphic g;
                 MakeClass(g, cls, 301, 230);
                 const std::string path = dir_.File("w.tif");
@@ -653,9 +657,11 @@ TEST_F(TiffOracle, EveryReadableKindInEveryLayout)
 
 TEST_F(TiffOracle, OurCmykSamplesGiveBackTheColours)
 {
-    TIFFWriteCMYK = true;
-    TIFFByteOrder = 1;
-    TIFFCompression = 32773;
+    ChangeCodecOptions([](TCodecOptions& o) {
+        o.TIFFWriteCMYK = true;
+        o.TIFFByteOrder = 1;
+        o.TIFFCompression = 32773;
+    });
     TPixelGraphic g;
     MakeClass(g, 7, 91, 37);
     const std::string path = dir_.File("cmyk.tif");
@@ -669,7 +675,7 @@ TEST_F(TiffOracle, MultiDirectoryFilesAndRefusals)
     const std::string grey = Convert("grey.tif", "-colorspace Gray -depth 8");
     const std::string both = dir_.File("both.tif");
     ASSERT_EQ(test::Run("tiffcp " + rgb + " " + grey + " " + both), 0);
-    TIFFCountDirectories = true;
+    ChangeCodecOptions([](TCodecOptions& o) { o.TIFFCountDirectories = true; });
     TGraphicInfo info;
     ASSERT_TRUE(GetGraphicFileInfo(both, 1, info));
     EXPECT_EQ(info.ImageCount, 2);

@@ -88,7 +88,7 @@ TEST(PixelGraphicQt, ExchangeWithQImage)
     EXPECT_EQ(g.GetPaletteType(), pGray256);
     EXPECT_EQ(g.GetPixel(2, 0), 200u);
     EXPECT_EQ(g.GetPixel(0, 1), 7u);
-    EXPECT_EQ(g.GetGamma(), DefaultGamma);
+    EXPECT_EQ(g.GetGamma(), CodecOptions().DefaultGamma);
 
     QImage argb(2, 2, QImage::Format_ARGB32);
     argb.fill(qRgba(10, 20, 30, 255));
