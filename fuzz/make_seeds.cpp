@@ -225,12 +225,14 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     WriteSavedSeeds(folder, false);
     // The other encodings of the writers that have them.
-    JPEGProgressive = true;
-    PxMBinary = false;
-    TIFFCompression = 32773; // PackBits
-    TIFFByteOrder = 1;
-    TIFFWriteCMYK = true;
-    TIFFWhiteIsZero = true;
+    ChangeCodecOptions([](TCodecOptions& Options) {
+        Options.JPEGProgressive = true;
+        Options.PxMBinary = false;
+        Options.TIFFCompression = 32773; // PackBits
+        Options.TIFFByteOrder = 1;
+        Options.TIFFWriteCMYK = true;
+        Options.TIFFWhiteIsZero = true;
+    });
     WriteSavedSeeds(folder, true);
     WriteBmpVariants(folder);
     // Scans past the visits a frame allows.
