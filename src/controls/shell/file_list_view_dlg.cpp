@@ -524,15 +524,15 @@ void TFileListViewDlg::NewFolder()
     Refresh();
 }
 
-void TFileListViewDlg::DropFiles(const QStringList& files, int row)
+void TFileListViewDlg::DropFiles(const std::vector<std::string>& files, int row)
 {
     if (IsKeyword(directory_))
         return;
     std::string folder = directory_;
     if (row >= 0 && row < int(items_.size()) && items_[std::size_t(row)].Attr.starts_with("d"))
         folder = items_[std::size_t(row)].FileName;
-    for (const QString& file : files) {
-        const fs::path source = file.toStdString();
+    for (const std::string& file : files) {
+        const fs::path source = file;
         const fs::path target = fs::path(folder) / source.filename();
         std::error_code error;
         if (fs::exists(target, error) && MessageDlg("Replace " + target.string() + "?",
@@ -663,10 +663,10 @@ void TFileListViewDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void TFileListViewDlg::dropEvent(QDropEvent* event)
 {
-    QStringList files;
+    std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+        if (std::string file = LocalFileBytes(url); !file.empty())
+            files.push_back(std::move(file));
     const QPoint at = CurrentView()->viewport()->mapFrom(this, event->position().toPoint());
     DropFiles(files, CurrentView()->indexAt(at).row());
     event->acceptProposedAction();

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractItemView;
 class QListView;
@@ -80,7 +82,7 @@ public:
     void NewFolder();
     // Copies dropped files into the folder item at row, or the current
     // folder (row -1); a clash is asked about per file.
-    void DropFiles(const QStringList& files, int row);
+    void DropFiles(const std::vector<std::string>& files, int row);
     void HeaderClicked(int column);
     // The picture of a file on a white square of ThumbnailSize.
     QImage Thumbnail(const TFileListItem& item) const;
@@ -89,7 +91,7 @@ signals:
     void OnViewChange(lumeno::TViewIconStyle style);
     void OnFileSelect(const QString& path);
     void OnDirectoryChange(const QString& directory);
-    void OnFileDrop(const QStringList& files, int row);
+    void OnFileDrop(const std::vector<std::string>& files, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,8 @@
 #include "support/recording_dialogs.h"
 
 #include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,14 +156,14 @@ TEST_F(FileListView, RenameAndDropsReplaceNothing)
     dialogs.Reset();
     dialogs.Answer(mrNo);
     QSignalSpy drops(&view, &TFileListViewDlg::OnFileDrop);
-    view.DropFiles({QString::fromStdString(tree.Home() + "/y.txt")}, -1);
+    view.DropFiles({tree.Home() + "/y.txt"}, -1);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(test::ReadFileBytes(a + "/y.txt").size(), 4u);
     EXPECT_EQ(drops.count(), 1);
     // Into the folder under the drop point; never a folder into itself.
-    view.DropFiles({QString::fromStdString(tree.Home() + "/y.txt")}, RowOf("b"));
+    view.DropFiles({tree.Home() + "/y.txt"}, RowOf("b"));
     EXPECT_EQ(test::ReadFileBytes(a + "/b/y.txt").size(), 10u);
-    view.DropFiles({QString::fromStdString(a)}, RowOf("b"));
+    view.DropFiles({a}, RowOf("b"));
     EXPECT_FALSE(fs::exists(a + "/b/a"));
 }
 
@@ -192,6 +194,30 @@ TEST_F(FileListView, DeleteExplainsATrashRefusalAndDeletesForGoodOnlyOnYes)
     }
 }
 
+// A file manager's drop names files by their bytes; a name that is no
+// UTF-8 once reached a look-alike whose name holds U+FFFD, or nothing.
+TEST_F(FileListView, ADropCopiesEachNamedFileAsItself)
+{
+    const std::string latin1 = "caf\xe9.jpg";
+    const std::string lookAlike = "caf\xef\xbf\xbd.jpg";
+    tree.Write(tree.Home() + "/" + latin1, "latin1");
+    tree.Write(tree.Home() + "/" + lookAlike, "look-alike");
+    const std::string a = tree.Home() + "/a";
+    view.SetDirectory(a);
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file://" + QByteArray::fromStdString(tree.Home() + "/" + latin1).toPercentEncoding("/") +
+                     "\r\n");
+    QSignalSpy drops(&view, &TFileListViewDlg::OnFileDrop);
+    QDropEvent drop(QPointF(1, 10000), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject&>(view).event(&drop);
+    EXPECT_EQ(test::ReadFileBytes(a + "/" + latin1).size(), 6u);
+    EXPECT_FALSE(fs::exists(a + "/" + lookAlike));
+    ASSERT_EQ(drops.count(), 1);
+    EXPECT_EQ(drops[0][0].value<std::vector<std::string>>(),
+              std::vector<std::string>{tree.Home() + "/" + latin1});
+}
+
 TEST_F(FileListView, DroppedFolderKeepsItsLinkedFoldersAsLinks)
 {
     const std::string source = tree.Home() + "/looped";
@@ -199,7 +225,7 @@ TEST_F(FileListView, DroppedFolderKeepsItsLinkedFoldersAsLinks)
     tree.Write(source + "/inner/n.txt", "text");
     fs::create_directory_symlink("..", source + "/inner/up");
     view.SetDirectory(tree.Home() + "/a");
-    view.DropFiles({QString::fromStdString(source)}, -1);
+    view.DropFiles({source}, -1);
     const std::string copy = tree.Home() + "/a/looped";
     EXPECT_EQ(test::ReadFileBytes(copy + "/inner/n.txt").size(), 4u);
     EXPECT_TRUE(fs::is_symlink(copy + "/inner/up"));
