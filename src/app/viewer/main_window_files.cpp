@@ -18,14 +18,8 @@ void TForm1::DeleteFile1Click()
         ShowMessage("You need to click on a file name first");
         return;
     }
-    if (confirmDeletions_) {
-        const std::string question = selected.size() == 1 ? "Delete file " + rows.Row(selected.front()).Name + "?"
-                                                           : std::string("Delete selected files?");
-        if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
-            return;
-    }
-    TWaitCursor wait;
-    const std::string shown = SB1->Panels()[spPicture].Text();
+    // Taken before the question: the rows may be read again while it is open.
+    const std::string folder = ListedFolder();
     std::vector<std::string> captions;
     std::vector<bool> flags(std::size_t(rows.Count()), false);
     captions.reserve(flags.size());
@@ -33,7 +27,14 @@ void TForm1::DeleteFile1Click()
         captions.push_back(rows.Row(i).Name);
     for (const int row : selected)
         flags[std::size_t(row)] = true;
-    const std::string folder = ListedFolder();
+    if (confirmDeletions_) {
+        const std::string question = selected.size() == 1 ? "Delete file " + captions[std::size_t(selected.front())] + "?"
+                                                           : std::string("Delete selected files?");
+        if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+            return;
+    }
+    TWaitCursor wait;
+    const std::string shown = SB1->Panels()[spPicture].Text();
     const TAfterDeletion after =
         DeleteListedFiles(folder, captions, flags, deleteMode_, [this](const std::string& Path) {
             SetStatus(spPicture, "Deleting " + Path);

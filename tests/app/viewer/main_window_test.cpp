@@ -1,8 +1,10 @@
 #include "app/viewer/main_window.h"
+#include "app/viewer/main_window_links.h"
 #include "controls/shell/dfs_status_bar.h"
 #include "controls/shell/system_tree_view.h"
 #include "imagelib/view/pg_image.h"
 #include "main_window_fixture.h"
+#include "support/recording_dialogs.h"
 #include "platform/qt/command_rows.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 
 namespace lumeno::test {
@@ -326,6 +329,39 @@ TEST_F(MainWindowTest, AFileTheUserStillHasStaysSelectedAndShown)
         for (const std::string& name : {std::string("a.png"), row.name, std::string("z.png")})
             std::filesystem::remove(pics_.File(name));
     }
+}
+
+// The rows may be read again while the question is open; the file the user
+// was asked about is the one deleted, not the one now at its row.
+TEST_F(MainWindowTest, TheFileDeletedIsTheOneAskedAbout)
+{
+    class TRefillingDialogs : public test::RecordingDialogs {
+    public:
+        std::function<void()> WhileAsked;
+        int Show(const TDialogRequest& Request) override
+        {
+            WhileAsked();
+            return RecordingDialogs::Show(Request);
+        }
+    } dialogs;
+    Store("Confirm Deletions", "1");
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        Picture(name);
+    TForm1& form = Open();
+    Select({"c.png"});
+    dialogs.WhileAsked = [&] {
+        std::filesystem::remove(pics_.File("a.png"));
+        RefillMainList(form);
+        Drain();
+    };
+    dialogs.Answer(mrYes);
+    form.DeleteFile1Click();
+    Drain();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text, "Delete file c.png?");
+    EXPECT_FALSE(std::filesystem::exists(pics_.File("c.png")));
+    EXPECT_TRUE(std::filesystem::exists(pics_.File("d.png")));
+    EXPECT_EQ(Captions(), (QStringList{"b.png", "d.png"}));
 }
 
 TEST_F(MainWindowTest, DeletingEveryFileClearsTheViewerAndItsPanels)
