@@ -11,7 +11,6 @@
 #include "platform/qt/asking_window.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,12 +20,6 @@ namespace lumeno {
 namespace {
 
 constexpr std::size_t kLeftOutShown = 20;
-
-// A tool's file, absolute against the start directory.
-std::string ToolFile(const QStringList& Files)
-{
-    return Files.isEmpty() ? std::string() : QFileInfo(Files.first()).absoluteFilePath().toStdString();
-}
 
 // The editor alone says itself why its file could not be read.
 void EditToolFile(const std::string& Path)
@@ -38,18 +31,20 @@ void EditToolFile(const std::string& Path)
     }
 }
 
-// The argument against the start folder, without "." and ".." parts.
+// The argument against the start folder, without "." and ".." parts; ""
+// when that gives no absolute path.
 std::string AbsoluteArgument(const std::string& Argument, const std::string& StartDir)
 {
-    return CleanPath((std::filesystem::path(StartDir) / Argument).string());
+    const std::string path = CleanPath((std::filesystem::path(StartDir) / Argument).string());
+    return path.starts_with('/') ? path : std::string();
 }
 
 // A tool of one file: shown with the first, saying so when there are more.
 TToolTable::mapped_type OneFile(const std::string& Tool,
                                 const std::function<QWidget*(const std::string& File)>& Show)
 {
-    return [Tool, Show](const QStringList& Files) {
-        QWidget* window = Show(ToolFile(Files));
+    return [Tool, Show](const std::vector<std::string>& Files) {
+        QWidget* window = Show(Files.empty() ? std::string() : Files.front());
         if (Files.size() > 1) {
             const TAskingWindow asking(window);
             ShowMessage(OneFileTaken(Tool, Files));
@@ -60,12 +55,10 @@ TToolTable::mapped_type OneFile(const std::string& Tool,
 
 } // namespace
 
-std::string OneFileTaken(const std::string& Tool, const QStringList& Files)
+std::string OneFileTaken(const std::string& Tool, const std::vector<std::string>& Files)
 {
-    std::vector<std::string> left;
-    for (const QString& file : Files.mid(1))
-        left.push_back(file.toStdString());
-    return "--tool " + Tool + " takes one file: " + Files.value(0).toStdString() + " is taken, " +
+    const std::vector<std::string> left(Files.begin() + std::min<std::size_t>(Files.size(), 1), Files.end());
+    return "--tool " + Tool + " takes one file: " + (Files.empty() ? std::string() : Files.front()) + " is taken, " +
            NamesAndMore(left, kLeftOutShown, ", ") + (left.size() == 1 ? " is" : " are") + " left out";
 }
 
@@ -97,11 +90,8 @@ const TToolTable& ToolWindows()
                                   return frmPubWizard();
                               })},
         {"sheet",
-         [](const QStringList& Files) -> QWidget* {
-             std::vector<std::string> paths;
-             for (const QString& file : Files)
-                 paths.push_back(QFileInfo(file).absoluteFilePath().toStdString());
-             frmThumbEdit()->AddFiles(paths);
+         [](const std::vector<std::string>& Files) -> QWidget* {
+             frmThumbEdit()->AddFiles(Files);
              frmThumbEdit()->show();
              return frmThumbEdit();
          }},
@@ -109,7 +99,7 @@ const TToolTable& ToolWindows()
     return tools;
 }
 
-QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const QStringList& Files)
+QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const std::vector<std::string>& Files)
 {
     QWidget* window = Tool(Files);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -126,7 +116,8 @@ TStartRequest ParseArguments(const std::vector<std::string>& Arguments, const st
     if (!Arguments.empty() && Arguments.front() == "--tool") {
         request.Tool = Arguments.size() > 1 ? Arguments[1] : std::string();
         for (std::size_t i = 2; i < Arguments.size(); ++i)
-            request.ToolFiles << QString::fromStdString(Arguments[i]);
+            if (std::string file = AbsoluteArgument(Arguments[i], StartDir); !file.empty())
+                request.ToolFiles.push_back(std::move(file));
         return request;
     }
     if (Arguments.size() == 1)

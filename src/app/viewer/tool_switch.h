@@ -1,8 +1,6 @@
 #pragma once
 // "--tool NAME [FILES]": one tool window shown on its own.
 
-#include <QStringList>
-
 #include <functional>
 #include <map>
 #include <string>
@@ -14,11 +12,11 @@ namespace lumeno {
 
 // Tool name -> shows that window with the files given after the name, and
 // returns it.
-using TToolTable = std::map<std::string, std::function<QWidget*(const QStringList& Files)>>;
+using TToolTable = std::map<std::string, std::function<QWidget*(const std::vector<std::string>& Files)>>;
 
 struct TStartRequest {
     std::string Tool;       // "" when no tool was asked for
-    QStringList ToolFiles;  // the files after the tool's name
+    std::vector<std::string> ToolFiles;  // the files after the tool's name, absolute, as bytes
     std::string StartFile;  // the one file argument, absolute, as the file system's bytes; "" for none
 };
 
@@ -29,14 +27,16 @@ const TToolTable& ToolWindows();
 
 // What a tool that takes one file says when given more: the first is taken
 // and the others are named as left out.
-std::string OneFileTaken(const std::string& Tool, const QStringList& Files);
+std::string OneFileTaken(const std::string& Tool, const std::vector<std::string>& Files);
 
 // Shows a tool on its own: the program ends when that window closes, and
 // only then.
-QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const QStringList& Files);
+QWidget* StartToolAlone(const TToolTable::mapped_type& Tool, const std::vector<std::string>& Files);
 
-// Reads the arguments after the program name. One argument is made absolute
-// against StartDir; two or more count as none.
+// Reads the arguments after the program name. One argument, and a tool's
+// files, are made absolute against StartDir; two or more count as none. A
+// relative one is dropped when StartDir is not absolute (the working folder
+// is gone), so that no file routine resolves it against another folder.
 TStartRequest ParseArguments(const std::vector<std::string>& Arguments, const std::string& StartDir);
 // The same for the program's own arguments, once the application has taken
 // its options out of them: read as the bytes they are, since a file's name

@@ -232,10 +232,10 @@ TEST_F(MainWindowTools, ToolSwitchShowsTheEditorOrTheConverterAlone)
     EXPECT_EQ(tools.at("editor")({}), frmAcquire());
     EXPECT_TRUE(frmAcquire()->isVisible());
     EXPECT_EQ(frmAcquire()->PGImage1->GetPixelGraphic(), nullptr);
-    tools.at("editor")({QString::fromStdString(pics_.File("a.png"))});
+    tools.at("editor")({pics_.File("a.png")});
     ExpectEditing(pics_.File("a.png"), 40);
 
-    EXPECT_EQ(tools.at("convert")({QString::fromStdString(pics_.File("a.png"))}), frmConvert());
+    EXPECT_EQ(tools.at("convert")({pics_.File("a.png")}), frmConvert());
     EXPECT_TRUE(frmConvert()->isVisible());
     EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("a.png"));
     EXPECT_FALSE(Form1()->isVisible());
@@ -244,7 +244,7 @@ TEST_F(MainWindowTools, ToolSwitchShowsTheEditorOrTheConverterAlone)
     Picture("b.png", 40, 30);
     dialogs_.Reset();
     tools.at("convert")(
-        {QString::fromStdString(pics_.File("b.png")), QString::fromStdString(pics_.File("a.png"))});
+        {pics_.File("b.png"), pics_.File("a.png")});
     EXPECT_EQ(frmConvert()->SourceFileName(), pics_.File("b.png"));
     EXPECT_EQ(Texts(), std::vector<std::string>{"--tool convert takes one file: " + pics_.File("b.png") +
                                                 " is taken, " + pics_.File("a.png") + " is left out"});
@@ -323,7 +323,7 @@ TEST_F(MainWindowTools, AnEditorAloneGoesOnlyOnceItsSaveIsDone)
         ~TQuitRestored() { QGuiApplication::setQuitOnLastWindowClosed(true); }
     } restored;
     const QPointer<QWidget> editor =
-        StartToolAlone(ToolWindows().at("editor"), {QString::fromStdString(pics_.File("big.bmp"))});
+        StartToolAlone(ToolWindows().at("editor"), {pics_.File("big.bmp")});
     frmAcquire()->SaveImageAs(out.File("edited.png"));
     editor->close();
     EXPECT_TRUE(editor->isVisible());

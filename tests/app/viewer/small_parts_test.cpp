@@ -86,8 +86,16 @@ TEST(Arguments, OneFileIsMadeAbsoluteTwoCountAsNoneToolsTakeTheRest)
               "--tool album takes one file: a.alb is taken, b.alb, c.alb are left out");
     const TStartRequest tool = ParseArguments({"--tool", "convert", "a.jpg", "b.jpg"}, "/home/u");
     EXPECT_EQ(tool.Tool, "convert");
-    EXPECT_EQ(tool.ToolFiles, (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(tool.ToolFiles, (std::vector<std::string>{"/home/u/a.jpg", "/home/u/b.jpg"}));
     EXPECT_EQ(tool.StartFile, "");
+    // A tool's file keeps its bytes; with the working folder gone, a relative
+    // name is resolved against nothing.
+    EXPECT_EQ(ParseArguments({"--tool", "editor", "caf\xe9.jpg"}, "/home/u").ToolFiles,
+              std::vector<std::string>{"/home/u/caf\xe9.jpg"});
+    EXPECT_EQ(ParseArguments({"a.jpg"}, "").StartFile, "");
+    EXPECT_EQ(ParseArguments({"/x/a.jpg"}, "").StartFile, "/x/a.jpg");
+    EXPECT_TRUE(ParseArguments({"--tool", "sheet", "a.jpg", "/x/b.jpg"}, "").ToolFiles ==
+                std::vector<std::string>{"/x/b.jpg"});
 }
 
 } // namespace
