@@ -8,15 +8,57 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumeno {
 
+namespace {
+
+// In the child of a fork: only calls that are safe there, until the exec.
+[[noreturn]] void StartGrandchild(char* const* Argv, int Report)
+{
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0)
+        ::execvp(Argv[0], Argv);
+    if (grandchild <= 0) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t n = ::write(Report, &error, sizeof error);
+    }
+    ::_exit(0);
+}
+
+} // namespace
+
+// The program runs as a grandchild in a session of its own, so it outlives
+// this one and never waits here unreaped; its arguments go as the bytes they
+// are, which a file's name need not hold as UTF-8.
 bool StartDetached(const std::string& Program, const std::vector<std::string>& Arguments)
 {
-    QStringList arguments;
+    std::vector<char*> argv {const_cast<char*>(Program.c_str())};
     for (const std::string& argument : Arguments)
-        arguments << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(Program), arguments);
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0)
+        StartGrandchild(argv.data(), report[1]);
+    ::close(report[1]);
+    int error = child < 0 ? errno : 0;
+    if (child > 0) {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        // The report's end closes with the exec: nothing read is a start.
+        if (::read(report[0], &error, sizeof error) != sizeof error)
+            error = 0;
+    }
+    ::close(report[0]);
+    return error == 0;
 }
 
 std::vector<std::string> EditorCommandLine(const std::string& Editor, const std::string& Path)

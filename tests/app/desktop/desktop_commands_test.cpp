@@ -262,6 +262,19 @@ TEST_F(DesktopCommands, ExternalEditorPerTypeWithFullPath)
     EXPECT_EQ(dialogs.Shown().back().Text, "Cannot start gimp --new-instance");
 }
 
+// The editor gets the file's own bytes, and a program that is not there is
+// said not to start.
+TEST_F(DesktopCommands, AnEditorIsStartedWithTheBytesOfTheFilesName)
+{
+    const std::string named = dir.File("named");
+    const std::string picture = dir.File("caf\xe9.jpg");
+    ASSERT_TRUE(StartDetached("/bin/sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", picture, named}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::ReadFileBytes(named).size() == picture.size(); }, 5000));
+    const std::vector<unsigned char> bytes = test::ReadFileBytes(named);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), picture);
+    EXPECT_FALSE(StartDetached(dir.File("no such editor"), {picture}));
+}
+
 TEST(PrintPlacement, FitsAndSendsAt240PixelsPerInch)
 {
     // A 7.5 x 9.75 inch printable area at 600 dpi.
