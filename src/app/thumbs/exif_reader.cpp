@@ -1,13 +1,16 @@
 #include "app/thumbs/exif_reader.h"
 
+#include "platform/fd.h"
+#include "platform/regular_file.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace lumeno {
 
@@ -393,20 +396,13 @@ TExifData ReadExifData(std::span<const std::uint8_t> Data)
 
 TExifData ReadExifFile(const std::string& Path)
 {
-    // Opening a pipe would wait for a writer.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(Path, error))
-        return {};
-    std::ifstream file(Path, std::ios::binary);
-    if (!file)
+    // Judged as opened: a pipe put in the file's place would wait for a writer.
+    const TFd file(OpenRegularFile(Path, O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
         return {};
     return ReadExifData([&file](std::uint64_t position, std::uint8_t* dest, std::size_t size) -> std::size_t {
-        file.clear();
-        file.seekg(static_cast<std::streamoff>(position));
-        if (!file)
-            return 0;
-        file.read(reinterpret_cast<char*>(dest), static_cast<std::streamsize>(size));
-        return static_cast<std::size_t>(file.gcount());
+        const ssize_t n = ::pread(file.Get(), dest, size, static_cast<off_t>(position));
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     });
 }
 

@@ -1,4 +1,6 @@
 #include "app/thumbs/exif_reader.h"
+#include "support/swapped_fifo.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,10 @@ TEST(ExifReader, FilesAndMissingFiles)
     EXPECT_EQ(ValueOf(data, "Software"), "ABC");
     EXPECT_FALSE(ExifDateTime(data).has_value());
     EXPECT_TRUE(ReadExifFile(path + ".missing").Entries.empty());
+    // A pipe put in the file's place after a check would hold the window.
+    test::TempDir dir;
+    test::SwappedFifo swapped(dir.File("swapped.tif"), t.Get());
+    EXPECT_FALSE(swapped.Waits([&] { ReadExifFile(swapped.Path()); }));
     std::remove(path.c_str());
 }
 
