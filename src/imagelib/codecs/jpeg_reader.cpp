@@ -304,7 +304,7 @@ constexpr std::int64_t MaxVisitsPerBlock = 16;
 // bytes of scan data than that (twice and eight times over) cannot fill its
 // frame. Arithmetic coding spends next to nothing on a flat picture, so such
 // a file may as well be a real picture as a hostile one: it may make a
-// picture of up to this size, its scans visiting no more blocks than such a
+// picture of up to this size (with the coefficients libjpeg keeps), its scans visiting no more blocks than such a
 // picture has.
 constexpr std::int64_t MaxPictureWithoutData = std::int64_t{512} << 20;
 constexpr std::int64_t MaxBlockVisitsWithoutData = MaxPictureWithoutData / DCTSIZE2;
@@ -314,22 +314,6 @@ bool DataCanFill(const jpeg_decompress_struct& info, TStream& stream, std::int64
     const std::int64_t blocksPerByte = info.progressive_mode ? 64 : 8;
     const std::int64_t needed = (blocks + blocksPerByte - 1) / blocksPerByte;
     return TScanByteCounter(needed).Count(*info.src, stream) >= needed;
-}
-
-// Bounds the decoder's work by the frame, before the picture is allocated.
-void LimitWork(TJPEGDecompressor& decoder, TStream& stream)
-{
-    const jpeg_decompress_struct& info = decoder.Info();
-    const std::int64_t blocks = FrameBlocks(info);
-    std::int64_t visits = MaxVisitsPerBlock * blocks;
-    if (!DataCanFill(info, stream, blocks)) {
-        const std::int64_t picture =
-            std::int64_t{info.output_width} * info.output_height * info.output_components;
-        if (picture > MaxPictureWithoutData || blocks > MaxBlockVisitsWithoutData)
-            JPGErrors.RaiseMessage(msgUnexpectedEndOfFile);
-        visits = std::min(visits, MaxBlockVisitsWithoutData);
-    }
-    decoder.LimitBlockVisits(visits);
 }
 
 // libjpeg keeps every coefficient of a file of several scans (progressive,
@@ -349,6 +333,24 @@ std::int64_t WholeImageCoefficientBytes(const jpeg_decompress_struct& info)
     }
     return bytes;
 }
+
+// Bounds the decoder's work by the frame, before the picture is allocated.
+void LimitWork(TJPEGDecompressor& decoder, TStream& stream)
+{
+    const jpeg_decompress_struct& info = decoder.Info();
+    const std::int64_t blocks = FrameBlocks(info);
+    std::int64_t visits = MaxVisitsPerBlock * blocks;
+    if (!DataCanFill(info, stream, blocks)) {
+        // What libjpeg keeps of the scans counts as much as the picture.
+        const std::int64_t memory = std::int64_t{info.output_width} * info.output_height * info.output_components +
+                                    WholeImageCoefficientBytes(info);
+        if (memory > MaxPictureWithoutData || blocks > MaxBlockVisitsWithoutData)
+            JPGErrors.RaiseMessage(msgUnexpectedEndOfFile);
+        visits = std::min(visits, MaxBlockVisitsWithoutData);
+    }
+    decoder.LimitBlockVisits(visits);
+}
+
 
 const char* ColorSpaceText(J_COLOR_SPACE space)
 {

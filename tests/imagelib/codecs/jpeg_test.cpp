@@ -424,6 +424,14 @@ TEST_F(Jpeg, SizesBeyondWhatMissingDataMayMakeAreRefused)
             EXPECT_EQ(whole.GetWidth(), 2000);
             EXPECT_EQ(JpegError([&] { Decode(Claiming(small, 49411, 16895 / components), whole); }),
                       "JPG: Unexpected end of file");
+            // Under the bound as a picture, over it with the coefficients
+            // a file of several scans keeps: refused before either is made.
+            if (progressive) {
+                const std::clock_t start = std::clock();
+                EXPECT_EQ(JpegError([&] { Decode(Claiming(small, 16384, 24000 / components), whole); }),
+                          "JPG: Unexpected end of file");
+                EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 0.2);
+            }
             test::WriteFileBytes(path, Claiming(small, 24000, 24000));
             EXPECT_EQ(JpegError([&] { whole.LoadFromFile(path); }), "JPG: Unexpected end of file");
             EXPECT_EQ(JpegError([&] { scaled.LoadFromFileAtLeast(path, 256, 256); }),
