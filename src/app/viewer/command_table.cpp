@@ -10,6 +10,7 @@
 #include "app/viewer/main_window_desktop_links.h"
 #include "app/viewer/main_window_links.h"
 #include "controls/media/preview_printer.h"
+#include "platform/qt/asking_window.h"
 
 
 namespace lumeno {
@@ -85,7 +86,7 @@ std::vector<TCommand> CommandTable(TForm1& F)
         {"FeatureOverview1", "&Help", "Feature Overview...", {}, [&F] { F.ShowHelpContext(hcFeatureOverview); }},
         {"HowToUseHelp1", "&Help", "How To Use Help...", {}, [&F] { F.ShowHelpContext(hcHelpOnHelp); }},
         {"-", "&Help", ""},
-        {"AboutLumeno1", "&Help", "About Lumeno", {}, [] { fAbout()->exec(); }},
+        {"AboutLumeno1", "&Help", "About Lumeno", {}, [&F] { ExecOver(fAbout(), &F); }},
         // The file list's popup menu
         {"EditFileinLumeno1", "Popup1", "Edit with Lumeno...", {}, edit, cfNone, one},
         {"EditwithExternalEditor1", "Popup1", "Edit with External Editor...", {}, externalEdit, cfNone, one},

@@ -5,6 +5,7 @@
 #include "app/viewer/main_window.h"
 #include "controls/shell/system_tree_view.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/name_text.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ void TForm1::EditBookmarks1Click()
     if (!list)
         return;
     fBMEdit()->SetEntries(*list);
-    if (fBMEdit()->exec() == QDialog::Accepted)
+    if (ExecOver(fBMEdit(), this) == QDialog::Accepted)
         SaveEditedBookmarks(fBMEdit()->Entries());
 }
 

@@ -127,6 +127,8 @@ TEST_F(Placement, FileDialogsOpenCentredOverTheMainWindow)
         {"Rename File", MainRenameFile},
         {"Add New Folder", MainAddFolder},
         {"File attributes", MainFileAttributes},
+        {"About", [](TForm1& Form) { Form.Command("AboutLumeno1")->trigger(); }},
+        {"Edit Bookmarks", [](TForm1& Form) { Form.Command("EditBookmarks1")->trigger(); }},
     };
     for (const auto& row : rows) {
         test::ModalWatch watch;

@@ -95,7 +95,7 @@ TEST_F(Stacking, TheEditorStartedAloneShowsItsUnreadableFileAboveItself)
 {
     const std::string text = TextFile("text.jpg");
     test::ModalWatch watch;
-    ToolWindows().at("editor")({QString::fromStdString(text)});
+    ToolWindows().at("editor")({text});
     ASSERT_TRUE(watch.WaitFor(1));
     EXPECT_TRUE(watch.Seen[0].Seen);
     EXPECT_FALSE(watch.Seen[0].Text.empty());
