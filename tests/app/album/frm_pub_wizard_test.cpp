@@ -332,14 +332,46 @@ TEST_F(PubWizard, EscStopsTheRunAndThePagesShowWhatWasWritten)
     ASSERT_GE(thumbnails.size(), 2u);
     ASSERT_LT(thumbnails.size(), 60u);
     EXPECT_EQ(ShownPictures(web), thumbnails);
-    const std::string first = thumbnails.size() > 6 ? "myphotos_1.html" : "myphotos.html";
     EXPECT_EQ(Texts(), std::vector<std::string>{"Publishing stopped: " + std::to_string(thumbnails.size()) +
-                                                " of 60 pictures were published, and the pages from " +
-                                                first + " show them"});
+                                                " of 60 pictures were published, and the pages from "
+                                                "myphotos_1.html show them"});
     QTest::qWait(50);
     EXPECT_TRUE(opened.empty());
     QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// A stopped run whose pictures fit on one page once wrote it under the
+// page name itself, replacing a file there that the run had not asked about.
+TEST_F(PubWizard, AStoppedRunWritesOnlyPagesItAskedAbout)
+{
+    const std::string source = test::WritePicture(dir, "big.png", 1200, 900, clBlue);
+    entries.assign(80, {source, "", 0});
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 33; });
+    const std::string web = dir.File("web") + "/";
+    std::filesystem::create_directories(web);
+    std::ofstream(web + "index.html") << "mine";
+    wizard.ePageName->setText("index.html");
+    wizard.show();
+    wizard.udCols->setValue(6);
+    wizard.udRows->setValue(6);
+    EXPECT_EQ(wizard.ePageCount->text(), "3 pages");
+    GoToLastPage();
+    wizard.NextClick();
+    ASSERT_TRUE(wizard.Publishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.ProgressBar1->value() >= 1; }, 60000));
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    ASSERT_FALSE(wizard.Publishing());
+    ASSERT_LE(Thumbnails(web).size(), 36u) << "the pictures written fit on one page";
+    EXPECT_EQ(test::ReadFileBytes(web + "index.html"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+    std::set<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(web))
+        if (entry.path().extension() == ".html")
+            pages.insert(entry.path().filename().string());
+    EXPECT_EQ(pages, (std::set<std::string>{"index.html", "index_1.html"}));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("the pages from index_1.html show them"), std::string::npos) << Texts()[0];
+    wizard.close();
 }
 
 TEST_F(PubWizard, PageNameWithoutABaseIsRefused)
