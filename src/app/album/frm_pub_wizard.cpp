@@ -538,7 +538,9 @@ void TfrmPubWizard::EndRun(bool Stopped)
     if (!Stopped && !end.FirstPage.empty() && runOptions_.DisplayResults && OpenPage)
         OpenPage(runOptions_.Folder + end.FirstPage);
     SetButtonsEnabled(true);
-    closer_->Ended(!Stopped);
+    // Unless stopped, what was said is a failure: the wizard then stays for
+    // another try.
+    closer_->Ended(!Stopped && end.Said.empty());
 }
 
 void TfrmPubWizard::reject()

@@ -284,6 +284,29 @@ TEST_F(PubWizard, ClosingWaitsForTheRunToEnd)
     }
 }
 
+// A close asked for during a run where a picture fails once closed the
+// wizard after the error box; it stays, so the user can try again.
+TEST_F(PubWizard, ClosingDuringAFailingRunKeepsTheWizard)
+{
+    const std::string source = test::WritePicture(dir, "big.png", 600, 450, clBlue);
+    entries.assign(12, {source, "", 0});
+    std::ofstream(dir.File("broken.png")) << "junk";
+    entries.push_back({dir.File("broken.png"), "", 0});
+    wizard.show();
+    GoToLastPage();
+    wizard.NextClick();
+    ASSERT_TRUE(wizard.Publishing());
+    wizard.close();
+    EXPECT_TRUE(wizard.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.Publishing(); }, 60000));
+    EXPECT_EQ(Texts().size(), 1u);
+    QTest::qWait(50);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(wizard.NextBtn->isEnabled());
+    wizard.close();
+    EXPECT_FALSE(wizard.isVisible());
+}
+
 // The pictures' file names that the pages of a folder show.
 std::set<std::string> ShownPictures(const std::string& folder)
 {
