@@ -6,6 +6,7 @@
 #include "app/album/radio_group.h"
 #include "imagelib/pg_globals.h"
 #include "platform/qt/command_rows.h"
+#include "support/owner_recording_dialogs.h"
 #include "support/recording_dialogs.h"
 
 #include <QCheckBox>
@@ -305,6 +306,27 @@ TEST_F(PubWizard, ClosingDuringAFailingRunKeepsTheWizard)
     EXPECT_TRUE(wizard.NextBtn->isEnabled());
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// The pool hands the run's end over, not an event of the wizard: its error
+// box still opens in front of the wizard, also while another window that
+// stays on top came to the front later.
+TEST_F(PubWizard, AFailingRunSaysSoInFrontOfTheWizard)
+{
+    test::OwnerRecordingDialogs boxes;
+    std::ofstream(dir.File("broken.png")) << "junk";
+    entries.push_back({dir.File("broken.png"), "", 0});
+    wizard.show();
+    GoToLastPage();
+    QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    other.show();
+    other.activateWindow();
+    wizard.NextClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.Publishing(); }, 20000));
+    ASSERT_EQ(boxes.Owners.size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Owners[0], &wizard);
+    wizard.close();
 }
 
 // The pictures' file names that the pages of a folder show.
