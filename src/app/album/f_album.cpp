@@ -114,7 +114,7 @@ TfAlbum::TfAlbum(QWidget* parent) : QMainWindow(parent)
     PickFileName = [this](bool save) { return DefaultPickFileName(save); };
     ShowPreview = [](TPreviewPrinter& printer) { printer.Preview(); };
     OnFormShow(this, [this] { FormShow(); });
-    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return PreviewRunning(); });
+    closer_ = std::make_unique<TCloseAfterWork>(this, [this] { return PreviewRunning() || pagesToShow_; });
 }
 
 TfAlbum::~TfAlbum()

@@ -4,7 +4,8 @@
 // it uses effects/ for its cells' frames and quarter turns; the other windows
 // it reaches (the main list, the full-image window, image properties) come
 // through TAlbumHost. Closing the window while it records the pages waits
-// for them; Esc stops the recording and shows the pages made so far.
+// for them, shows them over the album, then closes; Esc stops the recording
+// and shows the pages made so far.
 
 #include "app/album/album_file.h"
 #include "app/album/album_options.h"
@@ -152,6 +153,8 @@ private:
     std::vector<TAlbumCellJob> PreviewJobs(const TAlbumOptions& options, const TAlbumCells& cells);
     void StartPreview();
     void RecordCell(TAlbumCellPicture& picture);
+    // A close that waited for the recording is carried out once the pages
+    // were shown.
     void FinishPreview(bool showPages = true);
 
     QFont captionFont_;
@@ -166,6 +169,8 @@ private:
     int runPage_ = 1;
     bool runUnderCaptions_ = false;
     bool runFrames_ = false;
+    // The recorded pages are yet to be shown.
+    bool pagesToShow_ = false;
 };
 
 // The entry list's mark for a rotation step.

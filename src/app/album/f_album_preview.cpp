@@ -102,11 +102,7 @@ void TfAlbum::StartPreview()
 
     run_ = std::make_unique<TAlbumPreviewRun>(
         PreviewJobs(options, AlbumCellLayout(PrintedPage(), options.Rows, options.Cols)),
-        [this](TAlbumCellPicture& picture) { RecordCell(picture); },
-        [this] {
-            FinishPreview();
-            closer_->Ended(true);
-        });
+        [this](TAlbumCellPicture& picture) { RecordCell(picture); }, [this] { FinishPreview(); });
     run_->Start(AvailableCpus());
     UpdateCommands();
 }
@@ -162,8 +158,8 @@ void TfAlbum::StopPreview(bool showPages)
     if (!PreviewRunning())
         return;
     run_->Stop();
-    FinishPreview(showPages);
     closer_->Ended(false);
+    FinishPreview(showPages);
 }
 
 void TfAlbum::FinishPreview(bool showPages)
@@ -175,12 +171,18 @@ void TfAlbum::FinishPreview(bool showPages)
     SB1Panel0->setText("Done");
     UpdateCommands();
     update();
-    if (!showPages || PreviewPrinter1.PageCount() == 0)
+    if (!showPages || PreviewPrinter1.PageCount() == 0) {
+        closer_->Ended(true);
         return;
-    // Shown once the recording's call stack has unwound.
+    }
+    // Shown once the recording's call stack has unwound. A close waits for
+    // them too, so they open over the album, never after it has gone.
+    pagesToShow_ = true;
     QTimer::singleShot(0, this, [this] {
+        pagesToShow_ = false;
         if (ShowPreview)
             ShowPreview(PreviewPrinter1);
+        closer_->Ended(true);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "imagelib/parallel_ranges.h"
 #include "imagelib/view/pg_open_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/close_after_work.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/worker_pool.h"
@@ -533,12 +534,17 @@ void TfrmPubWizard::EndRun(bool Stopped)
 {
     const TRunEnd end = FinishRun(Stopped);
     ProgressBar1->setValue(0);
-    if (!end.Said.empty())
+    if (!end.Said.empty()) {
+        // The end may come from the pool's hand-over, not from an event of ours.
+        const TAskingWindow asking(this);
         MessageDlg(end.Said, Stopped ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+    }
     if (!Stopped && !end.FirstPage.empty() && runOptions_.DisplayResults && OpenPage)
         OpenPage(runOptions_.Folder + end.FirstPage);
     SetButtonsEnabled(true);
-    closer_->Ended(!Stopped);
+    // Unless stopped, what was said is a failure: the wizard then stays for
+    // another try.
+    closer_->Ended(!Stopped && end.Said.empty());
 }
 
 void TfrmPubWizard::reject()

@@ -403,9 +403,14 @@ std::vector<std::string> WebAlbumPageLines(int page, const std::vector<TAlbumEnt
     return lines;
 }
 
-std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
-                               const std::vector<TWebOutput>& outputs, const std::vector<bool>& written,
-                               const TWebAlbumOptions& options)
+namespace {
+
+// Names the pages as a run of runPages pages names them, the names the user
+// was asked to replace. A page links to others only when there are several,
+// and then both counts name them alike.
+std::string WritePagesNamedForRun(int runPages, const std::vector<TAlbumEntry>& entries,
+                                  const std::vector<TWebOutput>& outputs, const std::vector<bool>& written,
+                                  const TWebAlbumOptions& options)
 {
     const int pages = WebPageCount(int(entries.size()), options.Cols, options.Rows);
     const std::string base = PageBaseName(options.PageName);
@@ -414,13 +419,23 @@ std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
         std::string text;
         for (const std::string& line : WebAlbumPageLines(p, entries, outputs, written, options))
             text += line + "\n";
-        const std::string page = options.Folder + WebPageFileName(base, p, pages);
+        const std::string page = options.Folder + WebPageFileName(base, p, runPages);
         DropLink(page);
         TSafeFileStream stream(page);
         stream.WriteBuffer(text.data(), std::int64_t(text.size()));
         stream.Commit();
     }
-    return WebPageFileName(base, 1, pages);
+    return WebPageFileName(base, 1, runPages);
+}
+
+} // namespace
+
+std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
+                               const std::vector<TWebOutput>& outputs, const std::vector<bool>& written,
+                               const TWebAlbumOptions& options)
+{
+    return WritePagesNamedForRun(WebPageCount(int(entries.size()), options.Cols, options.Rows), entries,
+                                 outputs, written, options);
 }
 
 std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
@@ -436,7 +451,8 @@ std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
         }
     if (shown.empty())
         return {};
-    return WriteWebAlbumPages(shown, placed, std::vector<bool>(shown.size(), true), options);
+    return WritePagesNamedForRun(WebPageCount(int(entries.size()), options.Cols, options.Rows), shown, placed,
+                                 std::vector<bool>(shown.size(), true), options);
 }
 
 std::string WebStoppedText(int published, int total, const std::string& firstPage)

@@ -117,8 +117,8 @@ std::string WriteWebAlbumPages(const std::vector<TAlbumEntry>& entries,
                                const TWebAlbumOptions& options);
 
 // After a stopped run: the pages of the entries whose pictures were
-// written, as if they were the whole album; the first page's file name, ""
-// when none was written.
+// written, as if they were the whole album, but named as the whole run's
+// pages; the first page's file name, "" when none was written.
 std::string WriteWebAlbumPagesOfWritten(const std::vector<TAlbumEntry>& entries,
                                         const std::vector<TWebOutput>& outputs,
                                         const std::vector<bool>& written, const TWebAlbumOptions& options);

@@ -18,6 +18,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/command_rows.h"
 #include "platform/qt/form_show.h"
 #include "platform/qt/wait_cursor.h"
@@ -389,6 +390,8 @@ void TfrmConvert::ConvertDone(const std::string& Target, std::unique_ptr<TPixelG
         try {
             std::rethrow_exception(Error);
         } catch (const std::exception& e) {
+            // The outcome comes from the worker's hand-over, not from an event of ours.
+            const TAskingWindow asking(this);
             MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
         }
         return;

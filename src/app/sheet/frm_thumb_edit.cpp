@@ -17,6 +17,7 @@
 #include "imagelib/view/pg_image.h"
 #include "imagelib/view/pg_save_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/qt/asking_window.h"
 #include "platform/qt/window_placement.h"
 
 #include <QContextMenuEvent>
@@ -92,7 +93,11 @@ TfrmThumbEdit::TfrmThumbEdit(QWidget* parent)
     builder_->OnProcessing = [this](int number, int count) {
         SetPanel(spMessage, "Processing " + std::to_string(number) + " of " + std::to_string(count));
     };
-    builder_->OnError = [](const std::string& message) { ShowMessage(message); };
+    builder_->OnError = [this](const std::string& message) {
+        // Cells come from the pool's hand-over, not from an event of ours.
+        const TAskingWindow asking(this);
+        ShowMessage(message);
+    };
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TfrmThumbEdit::UpdateItemCommands);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TfrmThumbEdit::ViewImage1Click);
     UpdateItemCommands();
@@ -269,6 +274,8 @@ void TfrmThumbEdit::SaveDone(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
+        // The outcome comes from the worker's hand-over, not from an event of ours.
+        const TAskingWindow asking(this);
         MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
     }
 }

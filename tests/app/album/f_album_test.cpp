@@ -519,10 +519,16 @@ TEST_F(AlbumWindow, EscStopsAfterTheCurrentEntryAndShowsThePagesSoFar)
 
 // Closing the album while it records the pages once dropped them without
 // a word. The window now stays, its gauge moving, until every page is
-// recorded; the pages then show for printing.
+// recorded; the pages then show for printing over the album, which closes
+// once they were seen, not before, which left them over no window.
 TEST_F(AlbumWindow, ClosingWaitsForThePages)
 {
     album.show();
+    std::vector<QPointer<QWidget>> owners;
+    album.ShowPreview = [&](TPreviewPrinter& printer) {
+        shownPages.push_back(printer.PageCount());
+        owners.emplace_back(TAskingWindow::Current());
+    };
     TAlbumOptions o;
     o.Rows = 1;
     o.Cols = 1;
@@ -534,8 +540,9 @@ TEST_F(AlbumWindow, ClosingWaitsForThePages)
     EXPECT_TRUE(album.isVisible());
     EXPECT_TRUE(album.PreviewRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !album.isVisible(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPages.empty(); }, 5000));
     EXPECT_EQ(shownPages, std::vector<int>{40});
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0], &album);
     EXPECT_TRUE(Texts().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "app/album/radio_group.h"
 #include "imagelib/pg_globals.h"
 #include "platform/qt/command_rows.h"
+#include "support/owner_recording_dialogs.h"
 #include "support/recording_dialogs.h"
 
 #include <QCheckBox>
@@ -284,6 +285,50 @@ TEST_F(PubWizard, ClosingWaitsForTheRunToEnd)
     }
 }
 
+// A close asked for during a run where a picture fails once closed the
+// wizard after the error box; it stays, so the user can try again.
+TEST_F(PubWizard, ClosingDuringAFailingRunKeepsTheWizard)
+{
+    const std::string source = test::WritePicture(dir, "big.png", 600, 450, clBlue);
+    entries.assign(12, {source, "", 0});
+    std::ofstream(dir.File("broken.png")) << "junk";
+    entries.push_back({dir.File("broken.png"), "", 0});
+    wizard.show();
+    GoToLastPage();
+    wizard.NextClick();
+    ASSERT_TRUE(wizard.Publishing());
+    wizard.close();
+    EXPECT_TRUE(wizard.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.Publishing(); }, 60000));
+    EXPECT_EQ(Texts().size(), 1u);
+    QTest::qWait(50);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(wizard.NextBtn->isEnabled());
+    wizard.close();
+    EXPECT_FALSE(wizard.isVisible());
+}
+
+// The pool hands the run's end over, not an event of the wizard: its error
+// box still opens in front of the wizard, also while another window that
+// stays on top came to the front later.
+TEST_F(PubWizard, AFailingRunSaysSoInFrontOfTheWizard)
+{
+    test::OwnerRecordingDialogs boxes;
+    std::ofstream(dir.File("broken.png")) << "junk";
+    entries.push_back({dir.File("broken.png"), "", 0});
+    wizard.show();
+    GoToLastPage();
+    QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    other.show();
+    other.activateWindow();
+    wizard.NextClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.Publishing(); }, 20000));
+    ASSERT_EQ(boxes.Owners.size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Owners[0], &wizard);
+    wizard.close();
+}
+
 // The pictures' file names that the pages of a folder show.
 std::set<std::string> ShownPictures(const std::string& folder)
 {
@@ -332,14 +377,46 @@ TEST_F(PubWizard, EscStopsTheRunAndThePagesShowWhatWasWritten)
     ASSERT_GE(thumbnails.size(), 2u);
     ASSERT_LT(thumbnails.size(), 60u);
     EXPECT_EQ(ShownPictures(web), thumbnails);
-    const std::string first = thumbnails.size() > 6 ? "myphotos_1.html" : "myphotos.html";
     EXPECT_EQ(Texts(), std::vector<std::string>{"Publishing stopped: " + std::to_string(thumbnails.size()) +
-                                                " of 60 pictures were published, and the pages from " +
-                                                first + " show them"});
+                                                " of 60 pictures were published, and the pages from "
+                                                "myphotos_1.html show them"});
     QTest::qWait(50);
     EXPECT_TRUE(opened.empty());
     QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// A stopped run whose pictures fit on one page once wrote it under the
+// page name itself, replacing a file there that the run had not asked about.
+TEST_F(PubWizard, AStoppedRunWritesOnlyPagesItAskedAbout)
+{
+    const std::string source = test::WritePicture(dir, "big.png", 1200, 900, clBlue);
+    entries.assign(80, {source, "", 0});
+    ChangeCodecOptions([](TCodecOptions& o) { o.JPEGQuality = 33; });
+    const std::string web = dir.File("web") + "/";
+    std::filesystem::create_directories(web);
+    std::ofstream(web + "index.html") << "mine";
+    wizard.ePageName->setText("index.html");
+    wizard.show();
+    wizard.udCols->setValue(6);
+    wizard.udRows->setValue(6);
+    EXPECT_EQ(wizard.ePageCount->text(), "3 pages");
+    GoToLastPage();
+    wizard.NextClick();
+    ASSERT_TRUE(wizard.Publishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.ProgressBar1->value() >= 1; }, 60000));
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    ASSERT_FALSE(wizard.Publishing());
+    ASSERT_LE(Thumbnails(web).size(), 36u) << "the pictures written fit on one page";
+    EXPECT_EQ(test::ReadFileBytes(web + "index.html"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+    std::set<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(web))
+        if (entry.path().extension() == ".html")
+            pages.insert(entry.path().filename().string());
+    EXPECT_EQ(pages, (std::set<std::string>{"index.html", "index_1.html"}));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("the pages from index_1.html show them"), std::string::npos) << Texts()[0];
+    wizard.close();
 }
 
 TEST_F(PubWizard, PageNameWithoutABaseIsRefused)

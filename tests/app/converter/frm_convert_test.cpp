@@ -11,6 +11,7 @@
 #include "imagelib/pg_startup.h"
 #include "imagelib/view/pg_image.h"
 #include "imagelib/view/pic_box.h"
+#include "support/owner_recording_dialogs.h"
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
@@ -401,6 +402,23 @@ TEST_F(Converter, FailedWriteIsReportedAndShowsNoResult)
     EXPECT_EQ(Panel(TfrmConvert::spConverted), "");
     EXPECT_TRUE(fs::is_directory(dir.File("photo.bmp")));
     EXPECT_EQ(host.updates, 0);
+}
+
+// The worker hands the failure over, not an event of the converter: it is
+// still said in front of the converter, also while another window that
+// stays on top came to the front later.
+TEST_F(Converter, FailedWriteIsSaidInFrontOfTheConverter)
+{
+    test::OwnerRecordingDialogs boxes;
+    fs::create_directory(dir.File("photo.bmp"));
+    boxes.Answer(mrYes);
+    QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    other.show();
+    other.activateWindow();
+    ConvertTo(0);
+    ASSERT_EQ(boxes.Owners.size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Owners[1], form.get());
 }
 
 TEST_F(Converter, UnreadableSourceIsReportedAndNothingIsWritten)

@@ -11,6 +11,7 @@
 #include "imagelib/pixel_graphic.h"
 #include "imagelib/view/pg_image.h"
 #include "imagelib/view/pg_save_dialog.h"
+#include "support/owner_recording_dialogs.h"
 #include "support/recording_dialogs.h"
 #include "support/test_env.h"
 
@@ -253,6 +254,29 @@ TEST_F(SheetWindowsTest, ASheetSavesThroughEveryWriterAndReadsBack)
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(test::ReadFileBytes(kept), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+// Failures handed over by the workers, an unreadable picture while building
+// and a failed save, are said in front of the creator, also while another
+// window that stays on top came to the front later.
+TEST_F(SheetWindowsTest, WorkersFailuresAreSaidInFrontOfTheCreator)
+{
+    test::OwnerRecordingDialogs boxes;
+    test::WriteFileBytes(dir.File("broken.bmp"), {'j', 'u', 'n', 'k'});
+    creator->AddFiles({Picture("a.bmp", 50, 40), dir.File("broken.bmp")});
+    creator->show();
+    QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(Generate());
+    ASSERT_EQ(boxes.Owners.size(), 1u);
+    EXPECT_EQ(boxes.Owners[0], creator);
+    creator->SaveSheet(dir.File("missing/sheet.png"));
+    ASSERT_TRUE(creator->Saving());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !creator->Saving(); }, 30000));
+    ASSERT_EQ(boxes.Owners.size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Owners[1], creator);
 }
 
 // A large sheet, shown as if just built.
