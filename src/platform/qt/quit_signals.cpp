@@ -2,7 +2,11 @@
 
 #include "platform/exception.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -17,6 +21,11 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// The application's own loop; a deeper one is a dialog's, a menu's or a
+// wait's, and what runs under it expects the window still there.
+constexpr int kOuterLoopLevel = 1;
+constexpr int kRetryMs = 20;
+
 // The pipe's write end while a TQuitSignals lives.
 std::atomic<int> writeEnd{-1};
 
@@ -28,6 +37,27 @@ extern "C" void RequestQuit(int)
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(writeEnd.load(), &byte, 1);
     errno = saved;
+}
+
+// Closes the open modal dialog, message box or menu as the user's Esc
+// would; one that takes no Esc is cancelled. False when none is open but
+// Window, which a modal tool may be itself.
+bool DismissModal(const QWidget* Window)
+{
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (!open || open == Window)
+        return false;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(open, &escape);
+    if (open->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else
+            open->close();
+    }
+    return true;
 }
 
 } // namespace
@@ -42,6 +72,9 @@ TQuitSignals::TQuitSignals(QWidget* Window) : FWindow(Window)
     writeEnd = FWriteEnd;
     FNotifier = new QSocketNotifier(FReadEnd, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TQuitSignals::Received);
+    FRetry.setSingleShot(true);
+    FRetry.setInterval(kRetryMs);
+    connect(&FRetry, &QTimer::timeout, this, &TQuitSignals::CloseWindow);
     struct sigaction action {};
     action.sa_handler = RequestQuit;
     sigemptyset(&action.sa_mask);
@@ -66,8 +99,18 @@ void TQuitSignals::Received()
     char bytes[64];
     while (::read(FReadEnd, bytes, sizeof bytes) > 0) {
     }
-    if (FWindow)
-        FWindow->close();
+    CloseWindow();
+}
+
+void TQuitSignals::CloseWindow()
+{
+    if (!FWindow)
+        return;
+    if (DismissModal(FWindow) || QThread::currentThread()->loopLevel() > kOuterLoopLevel) {
+        FRetry.start();
+        return;
+    }
+    FWindow->close();
 }
 
 } // namespace lumeno
