@@ -68,8 +68,7 @@ TQuitSignals::TQuitSignals(QWidget* Window) : FWindow(Window)
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw Exception(std::string("Cannot watch for the signals to quit: ") + std::strerror(errno));
     FReadEnd = ends[0];
-    FWriteEnd = ends[1];
-    writeEnd = FWriteEnd;
+    writeEnd = ends[1];
     FNotifier = new QSocketNotifier(FReadEnd, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TQuitSignals::Received);
     FRetry.setSingleShot(true);
@@ -90,8 +89,9 @@ TQuitSignals::~TQuitSignals()
         ::sigaction(kQuitSignals[i], &FFormer[i], nullptr);
     writeEnd = -1;
     delete FNotifier;
-    ::close(FReadEnd);
-    ::close(FWriteEnd);
+    // The pipe stays open: a handler on another thread may still write to
+    // it, and a closed end would send its byte to a file that took the
+    // number, or raise SIGPIPE. Both ends close at an exec or the end.
 }
 
 void TQuitSignals::Received()

@@ -21,8 +21,9 @@ namespace lumeno {
 
 class TQuitSignals : public QObject {
 public:
-    // Window is the one whose close ends the program. One object at a time;
-    // its end gives the signals back their former handling.
+    // Window is the one whose close ends the program. One object at a time,
+    // for the program's run: its end gives the signals back their former
+    // handling and leaves its pipe open.
     explicit TQuitSignals(QWidget* Window);
     ~TQuitSignals() override;
     TQuitSignals(const TQuitSignals&) = delete;
@@ -36,7 +37,6 @@ private:
 
     QPointer<QWidget> FWindow;
     int FReadEnd = -1;
-    int FWriteEnd = -1;
     QSocketNotifier* FNotifier = nullptr;
     QTimer FRetry;
     // The former handling of SIGTERM, SIGHUP and SIGINT.
