@@ -2,7 +2,11 @@
 
 #include "platform/exception.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -17,6 +21,11 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// The application's own loop; a deeper one is a dialog's, a menu's or a
+// wait's, and what runs under it expects the window still there.
+constexpr int kOuterLoopLevel = 1;
+constexpr int kRetryMs = 20;
+
 // The pipe's write end while a TQuitSignals lives.
 std::atomic<int> writeEnd{-1};
 
@@ -30,6 +39,27 @@ extern "C" void RequestQuit(int)
     errno = saved;
 }
 
+// Closes the open modal dialog, message box or menu as the user's Esc
+// would; one that takes no Esc is cancelled. False when none is open but
+// Window, which a modal tool may be itself.
+bool DismissModal(const QWidget* Window)
+{
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (!open || open == Window)
+        return false;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(open, &escape);
+    if (open->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else
+            open->close();
+    }
+    return true;
+}
+
 } // namespace
 
 TQuitSignals::TQuitSignals(QWidget* Window) : FWindow(Window)
@@ -38,10 +68,12 @@ TQuitSignals::TQuitSignals(QWidget* Window) : FWindow(Window)
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw Exception(std::string("Cannot watch for the signals to quit: ") + std::strerror(errno));
     FReadEnd = ends[0];
-    FWriteEnd = ends[1];
-    writeEnd = FWriteEnd;
+    writeEnd = ends[1];
     FNotifier = new QSocketNotifier(FReadEnd, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TQuitSignals::Received);
+    FRetry.setSingleShot(true);
+    FRetry.setInterval(kRetryMs);
+    connect(&FRetry, &QTimer::timeout, this, &TQuitSignals::CloseWindow);
     struct sigaction action {};
     action.sa_handler = RequestQuit;
     sigemptyset(&action.sa_mask);
@@ -57,8 +89,9 @@ TQuitSignals::~TQuitSignals()
         ::sigaction(kQuitSignals[i], &FFormer[i], nullptr);
     writeEnd = -1;
     delete FNotifier;
-    ::close(FReadEnd);
-    ::close(FWriteEnd);
+    // The pipe stays open: a handler on another thread may still write to
+    // it, and a closed end would send its byte to a file that took the
+    // number, or raise SIGPIPE. Both ends close at an exec or the end.
 }
 
 void TQuitSignals::Received()
@@ -66,8 +99,18 @@ void TQuitSignals::Received()
     char bytes[64];
     while (::read(FReadEnd, bytes, sizeof bytes) > 0) {
     }
-    if (FWindow)
-        FWindow->close();
+    CloseWindow();
+}
+
+void TQuitSignals::CloseWindow()
+{
+    if (!FWindow)
+        return;
+    if (DismissModal(FWindow) || QThread::currentThread()->loopLevel() > kOuterLoopLevel) {
+        FRetry.start();
+        return;
+    }
+    FWindow->close();
 }
 
 } // namespace lumeno
